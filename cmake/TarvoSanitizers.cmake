@@ -1,0 +1,10 @@
+# Whole-build sanitizers, so that the libraries and the tests agree on them.
+if(TARVO_SANITIZE STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TARVO_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT TARVO_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "TARVO_SANITIZE must be asan, tsan or empty")
+endif()
