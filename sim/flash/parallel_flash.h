@@ -1,0 +1,80 @@
+// A parallel (byte-wide) flash chip at bus level: read(address) and
+// write(address, value) as the controller's bus cycles see them. The command
+// set is chosen from the chip's catalogue entry:
+//  - Sst39 and AmdStyle (SST39SF040 and AM29LV008B datasheets): JEDEC command
+//    cycles at unlock1/unlock2; AAh 55h 90h enters identification (maker at
+//    offset 0, device at offset 1), AAh 55h F0h or a single F0h leaves it; AAh
+//    55h A0h then one byte programs it (bits can only go from 1 to 0);
+//    AAh 55h 80h AAh 55h then 30h at a sector address erases the sector, 50h at
+//    a block address the 64 KiB block (SST39), 10h at unlock1 the whole chip.
+//  - PageWriteSdp (W29C040 datasheet): AAh 55h A0h opens a page load; every
+//    byte written within the byte-load window joins the page of the first one;
+//    when the window closes the page write replaces the whole page (bytes not
+//    loaded become FFh). Identification also by AAh 55h 80h AAh 55h 60h.
+// While an operation runs, reads return the status of data polling: DQ7 is the
+// complement of the programmed bit (0 during an erase) and DQ6 toggles on every
+// read; writes are ignored. Times are the catalogue's typical values on the
+// process clock.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "sim/flash/flash_array.h"
+#include "sim/flash/flash_catalogue.h"
+
+namespace tarvo::sim {
+
+class ParallelFlash {
+ public:
+  explicit ParallelFlash(const FlashChip& chip);
+
+  uint8_t read(uint32_t address);
+  void write(uint32_t address, uint8_t value);
+
+  const FlashChip& chip() const { return chip_; }
+  bool busy();
+  bool inIdMode() const { return idMode_; }
+
+  // Observation and faults (see FlashArray).
+  std::vector<uint8_t> content();
+  uint8_t at(uint32_t address);
+  void fill(uint32_t offset, std::span<const uint8_t> bytes);
+  void fillAll(uint8_t value);
+  std::vector<FlashOpRecord> log();
+  void clearLog();
+  void failNextProgram();
+  void failNextErase();
+  void stickByte(uint32_t address, uint8_t value);
+  void clearFaults();
+  // Power goes: the operation in flight never lands, command state is lost.
+  // Until powerOn() reads give FFh and writes do nothing.
+  void powerLoss();
+  void powerOn();
+
+ private:
+  enum class Step : uint8_t { Idle, Unlocked1, Unlocked2, ProgramByte, Erase3, Erase4, Erase5, PageLoad };
+
+  void settleLocked(int64_t now);
+  void startPageWriteIfDue(int64_t now);
+  bool isUnlock1(uint32_t a) const { return (a & chip_.unlockMask) == chip_.unlock1; }
+  bool isUnlock2(uint32_t a) const { return (a & chip_.unlockMask) == chip_.unlock2; }
+  void command(uint32_t address, uint8_t value, int64_t now);
+
+  const FlashChip& chip_;
+  std::mutex mutex_;
+  FlashArray array_;
+  Step step_ = Step::Idle;
+  bool idMode_ = false;
+  bool powered_ = true;
+  bool toggle_ = false;
+  uint8_t pollByte_ = 0;  // the byte being programmed (data polling), 0 during an erase
+
+  // Page load in progress.
+  bool loading_ = false;
+  uint32_t pageBase_ = 0;
+  int64_t lastLoad_ = 0;
+  std::vector<int> pageData_;  // -1: not loaded
+};
+
+}  // namespace tarvo::sim
