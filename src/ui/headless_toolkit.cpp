@@ -141,6 +141,7 @@ void HeadlessToolkit::runModal(Form& f) {
   }
   transcript_[index].closedAtMs = nowMs();
   transcript_[index].result = f.modalResult() == mrNone ? mrCancel : f.modalResult();
+  modalEnded(f, index);
 }
 
 void HeadlessToolkit::modalStarted(Form& f, size_t index) {

@@ -101,6 +101,8 @@ class HeadlessToolkit : public Toolkit {
   virtual void modalStarted(Form& form, size_t index);
   // The modal loop has nothing to do: wait. The default waits for a message.
   virtual void modalIdle(Form& form);
+  // The modal loop of a form has ended (its result is in the transcript).
+  virtual void modalEnded(Form&, size_t) {}
   // A non-modal form was shown (after it is in the transcript).
   virtual void formShown(Form&) {}
   void applyAction(Form& form, const UserAction& a);
