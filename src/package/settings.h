@@ -37,6 +37,8 @@ struct GlobalSettings {
   int32_t currentImageOffset = 0;
   uint8_t* currentImage = nullptr;
   TTarvoMain* mainWindow = nullptr;
+
+  bool operator==(const GlobalSettings&) const = default;
 };
 
 // The process's settings and global flags (all zero at process start).
