@@ -4,6 +4,6 @@
 # only the low 8 bits of an exit code here; tests that need the full code read
 # it with a launcher of their own.
 set -u
-: "${WINEPREFIX:?WINEPREFIX must name the test run's prefix}"
+: "${WINEPREFIX:?WINEPREFIX must name the prefix of the test run}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 exec wine "$@"

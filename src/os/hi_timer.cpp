@@ -1,6 +1,7 @@
 #include "os/hi_timer.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "os/clock.h"
@@ -65,10 +66,14 @@ void HiTimer::wait(double seconds) {
     return;
   }
   Start(true);
-  const int64_t deadline = startCount + overhead + int64_t(seconds * double(frequency));
+  // The end is decided in whole ticks (rounded up), so that floating-point
+  // rounding can neither end the wait early nor keep it from ending.
+  const double ticks = seconds > 0 ? std::ceil(seconds * double(frequency)) : 0.0;
+  const int64_t deadline = startCount + overhead + int64_t(ticks);
   for (;;) {
     processPendingMessages();
-    if (LapSeconds() >= seconds) break;
+    LapSeconds();  // keeps the last reading current, as a polling wait would
+    if (clock_->now() >= deadline) break;
     // Sleep until a message arrives or the deadline passes.
     if (MessagePump* pump = threadMessagePump())
       pump->waitForMessage(deadline);
