@@ -120,10 +120,10 @@ std::array<EraseRegion, 4> topBoot(uint32_t size) {
 std::array<EraseRegion, 4> uniform(uint32_t unit, uint32_t size) { return {EraseRegion{unit, size / unit}}; }
 
 // Page-write family (W29C040 datasheet): software data protection, a page load
-// ends 200 us after the last byte, the page write cycle takes 10 ms (the datasheet
-// gives only a maximum) and the chip erase 50 ms.
+// ends 200 us after the last byte, the page write cycle takes 5 ms typical, the
+// chip erase 50 ms.
 FlashChip pageWrite(std::string_view name, std::string_view source, uint8_t maker, uint8_t device,
-                    uint32_t size, uint32_t page, uint32_t writeUs = 10000, uint32_t chipUs = 50000) {
+                    uint32_t size, uint32_t page, uint32_t writeUs = 5000, uint32_t chipUs = 50000) {
   FlashChip c;
   c.name = name;
   c.source = source;

@@ -15,6 +15,8 @@
 // complement of the programmed bit (0 during an erase) and DQ6 toggles on every
 // read; writes are ignored. Times are the catalogue's typical values on the
 // process clock.
+// The chips read the process clock under their own lock: do not call them from
+// inside a clock wait's `ready` predicate (it runs with the clock's lock held).
 #pragma once
 #include <cstdint>
 #include <mutex>

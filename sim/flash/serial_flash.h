@@ -17,6 +17,8 @@
 // protected area refuses them (nothing changes); WEL clears when they end.
 // While busy (the catalogue's typical time on the process clock) RDSR shows
 // BUSY and every other command is ignored. Bits only go from 1 to 0 on program.
+// The chips read the process clock under their own lock: do not call them from
+// inside a clock wait's `ready` predicate (it runs with the clock's lock held).
 #pragma once
 #include <cstdint>
 #include <mutex>
