@@ -6,7 +6,7 @@ SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
       g++-mingw-w64-i686 wine wine32:i386 xvfb xauth xdotool
       fonts-wine fonts-liberation fonts-wqy-microhei fonts-ipafont-gothic imagemagick
-      qemu-system-x86 busybox-static genisoimage cpio)
+      qemu-system-x86 busybox-static genisoimage cpio xz-utils)
 # --minimal: only what the native build needs (the main job).
 if [ "${1:-}" = "--minimal" ]; then pkgs=(cmake ninja-build g++); fi
 if [ "${1:-}" != "--minimal" ] && ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Fetches Debian's kernel for the QEMU guest and keeps what the guest needs:
-#   OUTDIR/vmlinuz and OUTDIR/modules/<name>.ko in load order (OUTDIR/modules/order).
+#   OUTDIR/vmlinuz and OUTDIR/modules/<name>.ko in load order (OUTDIR/modules/order),
+#   and OUTDIR/vmlinux, the uncompressed kernel, which QEMU starts directly through
+#   its PVH entry: under software emulation that halves the boot's CPU time (the
+#   XZ decompression of the bzImage alone costs seconds).
 # The .deb is downloaded once with apt-get and cached in OUTDIR/deb, so a rebuild
 # does not fetch again. Usage: fetch-kernel.sh OUTDIR
 set -euo pipefail
@@ -43,6 +46,17 @@ for m in "${modules[@]}"; do
   echo "$m" >> "$out/modules/order.tmp"
 done
 cp "$(ls "$tmp"/boot/vmlinuz-* | head -n1)" "$out/vmlinuz.tmp"
+# The bzImage carries the kernel as one XZ stream; without xz the guest boots
+# the bzImage instead.
+rm -f "$out/vmlinux"
+off=$(LC_ALL=C grep -obUa $'\xfd7zXZ' "$out/vmlinuz.tmp" | head -n1 | cut -d: -f1 || true)
+if [ -n "$off" ] && command -v xz >/dev/null &&
+   { tail -c +$((off + 1)) "$out/vmlinuz.tmp" || true; } | xz -dc --single-stream > "$out/vmlinux.tmp" 2>/dev/null; then
+  mv "$out/vmlinux.tmp" "$out/vmlinux"
+else
+  rm -f "$out/vmlinux.tmp"
+  echo "fetch-kernel: no uncompressed kernel (xz missing?); the guest boots the bzImage" >&2
+fi
 basename "$kdir" > "$out/version"
 mv "$out/vmlinuz.tmp" "$out/vmlinuz"
 mv "$out/modules/order.tmp" "$out/modules/order"

@@ -32,11 +32,15 @@ mkdir -p "$(dirname "$log")"
 append="console=ttyS0 panic=-1 quiet loglevel=3 rdinit=/init tarvo.cdroms=2"
 [ -z "$guest_args" ] || append="$append tarvo.args=$guest_args"
 
+# The uncompressed kernel (PVH entry) boots in half the CPU time of the bzImage.
+image=$kernel/vmlinuz
+[ -f "$kernel/vmlinux" ] && image=$kernel/vmlinux
+
 start=$(date +%s.%N)
 timeout --kill-after=5 "$timeout_s" "$qemu" \
   -machine pc,accel=tcg -m 256 -smp 1 \
   -nodefaults -nographic -serial stdio -monitor none -no-reboot \
-  -kernel "$kernel/vmlinuz" -initrd "$initrd" -append "$append" \
+  -kernel "$image" -initrd "$initrd" -append "$append" \
   -drive if=none,id=hd0,file="$media/disk.img",format=raw,snapshot=on \
   -device ide-hd,drive=hd0,bus=ide.0,unit=0 \
   -drive if=none,id=cd0,media=cdrom \
