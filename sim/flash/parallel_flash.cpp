@@ -39,6 +39,9 @@ uint8_t ParallelFlash::read(uint32_t address) {
     switch (address & 0xFF) {
       case 0: return chip_.maker;
       case 1: return chip_.device;
+      // Page-write chips: boot block lockout state (FEh: not locked); AMD-style
+      // chips: sector protection (00h: not protected).
+      case 2: return chip_.family == FlashFamily::PageWriteSdp ? 0xFE : 0x00;
       default: return 0x00;
     }
   }

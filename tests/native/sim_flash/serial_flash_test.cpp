@@ -25,7 +25,7 @@ class SerialFlashTest : public ::testing::Test {
   }
   static Bytes addr(uint8_t op, uint32_t a, std::initializer_list<uint8_t> data = {}) {
     Bytes b{op, uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
-    b.insert(b.end(), data);
+    for (uint8_t d : data) b.push_back(d);
     return b;
   }
   static void send(SpiDevice& d, const Bytes& b) { spiTransaction(d, b, 0); }
