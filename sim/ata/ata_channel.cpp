@@ -184,6 +184,7 @@ void AtaChannel::writeControl(uint8_t value) {
       d.then = nullptr;
       d.tf[7] = kBsy;
     } else if (!now && was && d.phase == Phase::Reset) {
+      if (d.kind == Kind::Atapi) d.drive->busReset();
       busy(d, config_.resetMs * 1000.0, [this](Device& dev) { signature(dev); });
     }
   }
