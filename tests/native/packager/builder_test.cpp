@@ -179,7 +179,7 @@ TEST(Builder, RefusesWhatWouldNotMakeASoundPackage) {
       {"an image too big", "group.2.start=4194300\n", {}, "does not fit the 4 MiB image area"},
       {"overlapping images", "group.2.start=1000\n", {}, "overlaps"},
       {"new_fw missing", "group.3.new_fw=\n", {}, "group 3: new_fw is missing"},
-      {"new_fw too long", "group.3.new_fw=123456789\n", {}, "new_fw has more than 8 bytes"},
+      {"new_fw too long", "group.3.new_fw=12345678\n", {}, "new_fw has more than 7 characters"},
       {"record revision too long", "group.1.record.4=12345678|||\n", {}, "group 1 record 4"},
       {"caption outside the code page", "caption=Ελλάδα\n", {}, "caption cannot be written in code page 950"},
       {"caption too long", "caption=" + std::string(64, 'x') + "\n", {}, "caption does not fit"},

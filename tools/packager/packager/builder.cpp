@@ -76,7 +76,9 @@ std::vector<std::string> fillPackage(const PackageDescription& d, PackageWriter 
       continue;
     }
     if (group.newRevision.empty()) errors.push_back(name + ": new_fw is missing");
-    else if (!package.setNewRevision(g, group.newRevision)) errors.push_back(name + ": new_fw has more than 8 bytes");
+    // At most 7 characters, so the text keeps its NUL inside the 8-byte slot.
+    else if (group.newRevision.size() > 7 || !package.setNewRevision(g, group.newRevision))
+      errors.push_back(name + ": new_fw has more than 7 characters");
     if (!group.image || group.image->empty()) {
       errors.push_back(name + ": no image (option 11 uses " + std::to_string(imageCount) + " group(s))");
       continue;

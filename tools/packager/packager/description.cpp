@@ -181,9 +181,9 @@ description's folder.
   tray_cycles=N          0..99 (default 0)
   options=DIGITS         the 32 option characters (required); option 11 is
                          the number of images (groups 1..N are used)
-  group.G.new_fw=TEXT    G = 1..4; the revision that image G carries, up to
-                         8 bytes (4 characters, or up to 7 in long-revision
-                         mode); unused groups get "N/A" padded to 7
+  group.G.new_fw=TEXT    G = 1..4; the revision that image G carries: 4
+                         characters, or up to 7 in long-revision mode;
+                         unused groups get "N/A" padded to 7
   group.G.image=PATH     the plain firmware image of group G
   group.G.start=N        offset in the 4 MiB image area (default: after the
                          images of the groups before it)
@@ -203,6 +203,14 @@ description's folder.
                          "placeholder", become "#FLSHgk" placeholders; a
                          group whose record 1 is a placeholder fits every
                          drive.
+
+Groups 1..N (N = option 11) need new_fw and image; other groups must have
+no image. The package is checked before anything is written: option
+characters are digits, mode 0..7, option 11 0..4, transfer size 1..65536,
+every used image non-empty and inside the 4 MiB image area, no two images
+overlapping. `print` lists the fields in the same key names (texts shown in
+UTF-8, bytes that do not convert as \xNN), the CRC-32 of each stored image
+and key table, and the problems the same checks find.
 )";
 }
 
