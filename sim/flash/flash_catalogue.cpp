@@ -299,15 +299,17 @@ std::vector<FlashChip> build() {
   v.push_back(sst39("SST39VF020", "SST39VF020 datasheet", 0xBF, 0xD6, 256 * K));
   v.push_back(sst39("SST39VF040", "SST39VF040 datasheet", 0xBF, 0xD7, 512 * K));
   v.push_back(sst39("SST39VF080", "SST39VF080 datasheet", 0xBF, 0xD8, 1024 * K));
-  v.push_back(sst39("W39L020", "W39L020 datasheet (layout); times of the family", 0xDA, 0xB5, 256 * K));
-  v.push_back(sst39("W39L040", "W39L040 datasheet (layout); times of the family", 0xDA, 0xB6, 512 * K));
+  // W39L020: 4 KiB pages in 64 KiB sectors; its datasheet gives only maxima
+  // (byte 50 us, page and sector erase 25 ms, chip erase 100 ms).
+  v.push_back(sst39("W39L020", "W39L020 datasheet (maxima)", 0xDA, 0xB5, 256 * K, 50, 25000, 100000));
+  v.push_back(sst39("W39L040", "W39L020 datasheet (maxima)", 0xDA, 0xB6, 512 * K, 50, 25000, 100000));
   v.push_back(sst39("PM39LV010", "Pm39LV010 datasheet (layout); times of the family", 0x9D, 0x1C, 128 * K));
   v.push_back(sst39("PM39LV040", "Pm39LV040 datasheet (layout); times of the family", 0x9D, 0x3E, 512 * K));
 
   // --- parallel, AMD-style family ---
   v.push_back(amd("AM29LV008BB", "AM29LV008B datasheet", 0x01, 0x37, 1024 * K, bottomBoot(1024 * K), 14000000));
   v.push_back(amd("AM29LV008BT", "AM29LV008B datasheet", 0x01, 0x3E, 1024 * K, topBoot(1024 * K), 14000000));
-  v.push_back(amd("AM29LV040B", "AM29LV040B datasheet", 0x01, 0x4F, 512 * K, uniform(64 * K, 512 * K), 5600000));
+  v.push_back(amd("AM29LV040B", "AM29LV040B datasheet", 0x01, 0x4F, 512 * K, uniform(64 * K, 512 * K), 11000000));
   v.push_back(amd("MX29LV008B", "MX29LV008 datasheet", 0xC2, 0x37, 1024 * K, bottomBoot(1024 * K), 14000000));
   v.push_back(amd("MX29LV008T", "MX29LV008 datasheet", 0xC2, 0x3E, 1024 * K, topBoot(1024 * K), 14000000));
   v.push_back(amd("MX29LV081", "MX29LV081 datasheet", 0xC2, 0x38, 1024 * K, uniform(64 * K, 1024 * K), 14000000));
