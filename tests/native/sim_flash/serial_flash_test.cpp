@@ -303,6 +303,9 @@ TEST_F(SerialFlashTest, WordAaiProgramsTwoBytesPerCommand) {
   SerialFlash f(chip("SST25VF016B"));
   unprotect(f);
   tx(f, {0x06});
+  send(f, addr(0xAD, 0x1000, {0x11}));  // a first command with one data byte is malformed
+  EXPECT_FALSE(f.aaiActive());
+  EXPECT_EQ(f.ignoredCommands(), 1);
   send(f, addr(0xAD, 0x1001, {0x11, 0x22}));  // A0 is ignored: the word starts at 1000h
   EXPECT_TRUE(f.aaiActive());
   // Everything but AAI, RDSR and WRDI is ignored while AAI runs.
@@ -312,7 +315,7 @@ TEST_F(SerialFlashTest, WordAaiProgramsTwoBytesPerCommand) {
   tx(f, {0x06});
   send(f, {0xAD, 0x33});  // one data byte: malformed
   send(f, {0xAF, 0x33});  // the other family's opcode
-  EXPECT_EQ(f.ignoredCommands(), 5);
+  EXPECT_EQ(f.ignoredCommands(), 6);
   send(f, {0xAD, 0x33, 0x44});
   EXPECT_EQ(tx(f, {0x05}, 1)[0] & 0x01, 0x01);
   send(f, {0xAD, 0x55, 0x66});  // sent while busy: ignored
