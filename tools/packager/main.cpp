@@ -8,11 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "package/package.h"
-#include "packager/builder.h"
 #include "packager/description.h"
-#include "packager/printer.h"
-#include "packager/region_locator.h"
+#include "packager/pack_file.h"
 
 namespace {
 
@@ -36,22 +33,6 @@ bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
-// The one region of `file`, or an error on stderr.
-bool locateOne(const std::vector<uint8_t>& file, const std::string& name, size_t& offset) {
-  const auto regions = findPackageRegions(file);
-  if (regions.size() != 1) {
-    std::fprintf(stderr, "tarvo-pack: %s holds %zu package regions; exactly one is needed\n", name.c_str(),
-                 regions.size());
-    return false;
-  }
-  offset = regions.front();
-  return true;
-}
-
-PackageWriter::Bytes regionOf(std::vector<uint8_t>& file, size_t offset) {
-  return PackageWriter::Bytes(file.data() + offset, pkg::kPackageSize);
-}
-
 int build(const std::string& descPath, const std::string& inPath, const std::string& outPath) {
   std::vector<uint8_t> descBytes, file;
   if (!readFile(descPath, descBytes)) {
@@ -66,11 +47,17 @@ int build(const std::string& descPath, const std::string& inPath, const std::str
   auto description = parseDescription(std::string(descBytes.begin(), descBytes.end()),
                                       std::filesystem::path(descPath).parent_path(), errors);
   if (description) loadDescriptionFiles(*description, errors);
+  // Description errors name the description; the others the input file.
+  const std::string* about = &descPath;
   size_t offset = 0;
-  if (errors.empty() && !locateOne(file, inPath, offset)) return 1;
-  if (errors.empty()) errors = fillPackage(*description, PackageWriter(regionOf(file, offset)));
+  if (errors.empty()) {
+    const PackOutcome outcome = packFile(file, *description);
+    errors = outcome.errors;
+    offset = outcome.offset;
+    about = &inPath;
+  }
   if (!errors.empty()) {
-    for (const auto& e : errors) std::fprintf(stderr, "tarvo-pack: %s: %s\n", descPath.c_str(), e.c_str());
+    for (const auto& e : errors) std::fprintf(stderr, "tarvo-pack: %s: %s\n", about->c_str(), e.c_str());
     std::fprintf(stderr, "tarvo-pack: nothing written\n");
     return 1;
   }
@@ -78,7 +65,9 @@ int build(const std::string& descPath, const std::string& inPath, const std::str
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    if (!out.flush()) {
+    if (!out || !out.flush()) {
+      out.close();
+      std::filesystem::remove(temp);
       std::fprintf(stderr, "tarvo-pack: cannot write %s\n", temp.c_str());
       return 1;
     }
@@ -87,7 +76,9 @@ int build(const std::string& descPath, const std::string& inPath, const std::str
   std::filesystem::permissions(temp, std::filesystem::status(inPath).permissions(), ec);
   std::filesystem::rename(temp, outPath, ec);
   if (ec) {
-    std::fprintf(stderr, "tarvo-pack: cannot write %s: %s\n", outPath.c_str(), ec.message().c_str());
+    const std::string why = ec.message();
+    std::filesystem::remove(temp, ec);
+    std::fprintf(stderr, "tarvo-pack: cannot write %s: %s\n", outPath.c_str(), why.c_str());
     return 1;
   }
   std::printf("%s: package written at file offset 0x%zX\n", outPath.c_str(), offset);
@@ -100,10 +91,13 @@ int print(const std::string& path) {
     std::fprintf(stderr, "tarvo-pack: cannot read %s\n", path.c_str());
     return 1;
   }
-  size_t offset = 0;
-  if (!locateOne(file, path, offset)) return 1;
-  std::printf("region_offset=0x%zX\n%s", offset,
-              printPackage(PackageView(PackageView::Bytes(file.data() + offset, pkg::kPackageSize))).c_str());
+  std::string error;
+  const auto text = printFile(file, error);
+  if (!text) {
+    std::fprintf(stderr, "tarvo-pack: %s: %s\n", path.c_str(), error.c_str());
+    return 1;
+  }
+  std::fputs(text->c_str(), stdout);
   return 0;
 }
 
