@@ -9,6 +9,16 @@ namespace tarvo::sim {
 namespace {
 constexpr uint8_t kBsy = 0x80, kDrdy = 0x40, kDsc = 0x10, kDrq = 0x08, kErr = 0x01;
 constexpr uint8_t kAbrt = 0x04;
+// The whole content of a serial chip, by a READ (03h) from address 0.
+std::vector<uint8_t> readChip(SpiDevice& chip, uint32_t size) {
+  std::vector<uint8_t> image(size);
+  chip.select();
+  for (uint8_t b : {uint8_t(0x03), uint8_t(0), uint8_t(0), uint8_t(0)}) chip.transfer(b);
+  for (uint8_t& b : image) b = chip.transfer(0xFF);
+  chip.deselect();
+  return image;
+}
+
 }  // namespace
 
 AtaChannel::AtaChannel(AtaChannelConfig config) : config_(config) {}
@@ -354,6 +364,10 @@ void AtaChannel::flashCommand(Device& d, uint8_t cmd) {
   if (cmd == 0x81) {  // leave flash mode
     if (d.chipSelected && d.window.chip) d.window.chip->deselect();
     d.chipSelected = false;
+    if (d.chipWritten && d.window.chip) {
+      d.chipWritten = false;
+      d.drive->restartWithFlash(readChip(*d.window.chip, d.drive->config().flashSize));
+    }
     return complete(d);
   }
   if (variant == 0x71) return;  // a window that does nothing
@@ -374,6 +388,11 @@ void AtaChannel::flashCommand(Device& d, uint8_t cmd) {
       if (d.window.chip && !d.chipSelected) {
         d.window.chip->select();
         d.chipSelected = true;
+      }
+      if (n > 0) {
+        const uint8_t op = d.xram[base];
+        d.chipWritten = d.chipWritten || op == 0x02 || op == 0xAD || op == 0xAF || op == 0x20 ||
+                        op == 0xD8 || op == 0xD7 || op == 0x52 || op == 0x60 || op == 0xC7 || op == 0x62;
       }
       for (uint32_t i = 0; i < n; ++i) {
         const uint8_t out = d.xram[uint16_t(base + i)];

@@ -20,7 +20,10 @@
 // into the window after them; n is +1 (low) and +2 (high) and m is +4 (low)
 // and +5 (high) for variant 72h, and the bytes the other way round for 73h.
 // +7 = 05h ends the transaction (chip select released); +7 = 81h leaves flash
-// mode. Variant 71h enters flash mode but its window does nothing.
+// mode. Variant 71h enters flash mode but its window does nothing. When the
+// chip was programmed or erased in flash mode, leaving it restarts the drive
+// with the chip's content (read over SPI, the drive's flash size) as its
+// firmware: busy, unit attention, and the revision of the new image.
 //
 // Every register access costs accessUs on the process clock and is counted.
 #pragma once
@@ -106,6 +109,7 @@ class AtaChannel {
     // Flash window.
     std::vector<uint8_t> xram;
     bool chipSelected = false;
+    bool chipWritten = false;  // a program or erase opcode went to the chip
     bool hungByPower = false;
   };
 

@@ -108,6 +108,12 @@ void OpticalDrive::busReset() {
   unlocked_ = false;
 }
 
+void OpticalDrive::restartWithFlash(const std::vector<uint8_t>& image) {
+  std::fill(flash_.begin(), flash_.end(), 0xFF);
+  std::copy_n(image.begin(), std::min(image.size(), flash_.size()), flash_.begin());
+  beginRestart();
+}
+
 bool OpticalDrive::restarting() { return restartUntilMs_ >= 0 && nowMs() < restartUntilMs_; }
 
 bool OpticalDrive::powerLost() {

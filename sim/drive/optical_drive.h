@@ -51,6 +51,10 @@ class OpticalDrive : public ScsiTarget {
   void setTrayStuck(bool stuck);      // the tray motor does nothing; commands still good
   void setBackgroundFormat(uint8_t status, int closeAttemptsToStop);
   void busReset();          // reset from the bus: unit attention 06/29
+  // The drive's flash was rewritten from outside (its serial chip programmed
+  // through the flash-mode window): it takes `image` as its flash content and
+  // restarts like after a commit.
+  void restartWithFlash(const std::vector<uint8_t>& image);
 
   // --- observation ---
   bool trayOpen() const { return trayOpen_; }

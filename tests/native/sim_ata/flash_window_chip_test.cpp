@@ -2,6 +2,8 @@
 // write enable, page program and read back, one register access at a time.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "os/virtual_clock.h"
 #include "sim/flash/serial_flash.h"
 #include "sim/system.h"
@@ -15,7 +17,10 @@ class WindowOnChip : public ::testing::Test {
  protected:
   WindowOnChip() : chip(*findFlashChip("W25X80")) {
     AtaChannel& ch = sys.addAtaChannel(kBase, kCtl);
-    sys.addAtaDrive(ch, 1, DriveConfig{}, FlashWindowConfig{0x73, &chip, false});
+    DriveConfig dc;
+    dc.flashSize = 0x100000;  // the chip's size
+    dc.revision = "1.00";
+    drive = &sys.addAtaDrive(ch, 1, dc, FlashWindowConfig{0x73, &chip, false});
     out(6, 0xB0);
     out(3, 0x2A);
     out(7, 0x80);
@@ -48,6 +53,7 @@ class WindowOnChip : public ::testing::Test {
   ScopedVirtualClock clock;
   SimSystem sys;
   SerialFlash chip;
+  OpticalDrive* drive = nullptr;
 };
 
 TEST_F(WindowOnChip, JedecIdThenPageProgramAndReadBack) {
@@ -59,10 +65,12 @@ TEST_F(WindowOnChip, JedecIdThenPageProgramAndReadBack) {
 
   put(0, 0x06);  // write enable
   run(1, 0);
-  const uint8_t bytes[4] = {0x12, 0x34, 0x56, 0x78};
+  // A standard INQUIRY reply as the firmware carries it, revision "2.05".
+  uint8_t bytes[36] = {0x05, 0x80, 0x00, '2', 0x5B};
+  std::memcpy(bytes + 8, "KORVANEXDVD RW DRIVE    2.05", 28);
   put(0, 0x02), put(1, 0x00), put(2, 0x01), put(3, 0x00);
-  for (int i = 0; i < 4; ++i) put(uint16_t(4 + i), bytes[i]);
-  run(8, 0);
+  for (int i = 0; i < 36; ++i) put(uint16_t(4 + i), bytes[i]);
+  run(40, 0);
   // Poll the chip's status through the window until it is no longer busy.
   uint8_t status = 0x01;
   for (int i = 0; i < 10000 && (status & 0x01); ++i) {
@@ -71,12 +79,26 @@ TEST_F(WindowOnChip, JedecIdThenPageProgramAndReadBack) {
     status = get(1);
   }
   EXPECT_EQ(status & 0x03, 0x00);  // ready, write enable latch cleared
-  EXPECT_EQ(chip.at(0x100), 0x12);
-  EXPECT_EQ(chip.at(0x103), 0x78);
+  EXPECT_EQ(chip.at(0x100), 0x05);
+  EXPECT_EQ(chip.at(0x123), '5');
 
   put(0, 0x03), put(1, 0x00), put(2, 0x01), put(3, 0x00);
   run(4, 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(get(uint16_t(4 + i)), bytes[i]);
+
+  // Leaving flash mode restarts the drive on its new firmware.
+  EXPECT_EQ(drive->revision(), "1.00");
+  out(7, 0x81);
+  EXPECT_TRUE(drive->restarting());
+  EXPECT_EQ(drive->revision(), "2.05");
+  EXPECT_EQ(drive->flash()[0x100], 0x05);
+}
+
+TEST_F(WindowOnChip, ReadsOnlyLeaveTheDriveAsItWas) {
+  put(0, 0x9F);
+  run(1, 3);
+  out(7, 0x81);
+  EXPECT_FALSE(drive->restarting());
 }
 
 }  // namespace
