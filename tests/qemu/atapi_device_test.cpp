@@ -25,18 +25,28 @@ bool at(const DriveRecord& r, const GuestAddress& a) {
   return r.hostAdapter == a.host && r.pathId == a.channel && r.target == a.target && r.lun == a.lun;
 }
 
+// One AtapiDevice for the suite: each construction scans and identifies both
+// drives, which costs a noticeable part of a boot under software emulation.
+// Every check leaves the trays closed as it found them.
 class GuestDrives : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
     auto host = std::make_unique<RecordingHost>(std::make_unique<SgScsiHost>());
     recorder = host.get();
-    device = std::make_unique<AtapiDevice>(std::move(host), AtapiPlatform{});
+    device = new AtapiDevice(std::move(host), AtapiPlatform{});
     for (int i = 0; i < device->DriveCount(); ++i) {
       if (at(*device->Drive(i), kEmptyCdrom)) emptyIndex = int16_t(i);
       if (at(*device->Drive(i), kDiscCdrom)) discIndex = int16_t(i);
     }
+  }
+  static void TearDownTestSuite() {
+    delete device;
+    device = nullptr;
+  }
+  void SetUp() override {
     ASSERT_GE(emptyIndex, 0) << "the empty CD-ROM is not listed";
     ASSERT_GE(discIndex, 0) << "the CD-ROM with a disc is not listed";
+    device->transferSize = 0;
   }
 
   // Opens the drive, lets the power-on or media-change unit attention pass and
@@ -47,9 +57,9 @@ class GuestDrives : public ::testing::Test {
     recorder->log.clear();
   }
 
-  RecordingHost* recorder = nullptr;
-  std::unique_ptr<AtapiDevice> device;
-  int16_t emptyIndex = -1, discIndex = -1;
+  static inline RecordingHost* recorder = nullptr;
+  static inline AtapiDevice* device = nullptr;
+  static inline int16_t emptyIndex = -1, discIndex = -1;
 };
 
 TEST_F(GuestDrives, EnumerationListsBothCdromsSortedByAddressAndNotTheHardDisk) {
