@@ -12,13 +12,19 @@ out=${1:?usage: fetch-kernel.sh OUTDIR}
 modules=(scsi_common scsi_mod cdrom sr_mod sg libata ata_piix)
 
 if [ -f "$out/vmlinuz" ] && [ -f "$out/modules/order" ]; then
+  touch "$out/vmlinuz" "$out/modules/order"  # up to date for the build tool
   exit 0
 fi
 mkdir -p "$out/deb"
 deb=$(ls "$out"/deb/linux-image-*.deb 2>/dev/null | head -n1 || true)
 if [ -z "$deb" ]; then
   # linux-image-amd64 is a meta package: download the versioned image it names.
-  pkg=$(apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/{print $2; exit}')
+  image_package() { apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-[0-9]/{print $2; exit}'; }
+  pkg=$(image_package)
+  if [ -z "$pkg" ] && [ "$(id -u)" = 0 ]; then
+    apt-get update -qq >&2 || true
+    pkg=$(image_package)
+  fi
   if [ -z "$pkg" ]; then
     echo "fetch-kernel: apt does not know linux-image-amd64 (run apt-get update)" >&2
     exit 1
