@@ -371,7 +371,7 @@ void AtaChannel::flashCommand(Device& d, uint8_t cmd) {
     return complete(d);
   }
   if (variant == 0x71) return;  // a window that does nothing
-  double cost = config_.commandUs;
+  double cost = config_.windowOpUs;
   switch (cmd) {
     case 0x00: d.tf[3] = d.xram[address]; break;
     case 0x01: d.xram[address] = d.tf[3]; break;

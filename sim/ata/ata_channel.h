@@ -42,6 +42,7 @@ struct AtaChannelConfig {
   double accessUs = 1.0;      // every register access
   double resetMs = 2.0;       // BSY after SRST or DEVICE RESET
   double commandUs = 20.0;    // BSY between the phases of a command
+  double windowOpUs = 0.5;    // BSY of a window byte access or an end of transaction
   double spiByteUs = 1.0;     // per byte shifted through the flash window
 };
 
@@ -65,6 +66,8 @@ class AtaChannel {
   static constexpr int kControl = 8;
 
   explicit AtaChannel(AtaChannelConfig config = {});
+  AtaChannel(const AtaChannel&) = delete;  // its pending steps point back at it
+  AtaChannel& operator=(const AtaChannel&) = delete;
 
   void attachAtapi(int position, OpticalDrive& drive, FlashWindowConfig window = {});
   void attachDisk(int position);
