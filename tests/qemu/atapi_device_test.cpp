@@ -123,6 +123,19 @@ TEST_F(GuestDrives, EjectAndLoadMoveTheTrayAsGetEventStatusReportsIt) {
   }
 }
 
+TEST_F(GuestDrives, EjectOfALockedTrayIsRefusedWithTheDrivesSense) {
+  select(discIndex);
+  const uint8_t prevent[12] = {0x1E, 0, 0, 0, 0x01};
+  const uint8_t allow[12] = {0x1E, 0, 0, 0, 0x00};
+  ASSERT_TRUE(device->SendCommand(prevent, 2, 0));
+  EXPECT_FALSE(device->EjectTray());
+  EXPECT_EQ(device->lastStatus, 0x02);
+  EXPECT_TRUE(device->SenseIs(0x02, 0x53)) << int(device->senseKey) << "/" << int(device->asc);
+  EXPECT_FALSE(device->IsTrayOpen());
+  ASSERT_TRUE(device->SendCommand(allow, 2, 0));
+  EXPECT_TRUE(device->TestUnitReady()) << "the disc stayed in";
+}
+
 TEST_F(GuestDrives, BackgroundFormatStatusOfADiscAndOfAnEmptyDrive) {
   select(discIndex);
   EXPECT_EQ(device->BackgroundFormatStatus(), 0) << "a pressed disc: no background format";
