@@ -5,6 +5,26 @@
 namespace tarvo::sim {
 
 std::vector<ScsiProbe> SimScsiHost::scan(size_t maxDrives) {
+  if (bus_) {
+    slots_.clear();
+    busIndex_.clear();
+    for (size_t i = 0; i < bus_->size(); ++i) {
+      const ScsiBusEntry& e = bus_->at(i);
+      if (e.driveType != ScsiBusEntry::kDriveCdrom) continue;
+      SimDriveSlot s;
+      s.root = e.root;
+      s.target = e.device;
+      s.openError = e.openError;
+      s.probe = e.openError != 0          ? ProbeResult::OpenFailed
+                : e.addressRequestFails   ? ProbeResult::AddressFailed
+                : e.addressLengthZero     ? ProbeResult::AddressEmpty
+                                          : ProbeResult::Addressed;
+      s.address = {int16_t(e.address.portNumber), int16_t(e.address.pathId), int16_t(e.address.targetId),
+                   int16_t(e.address.lun)};
+      slots_.push_back(s);
+      busIndex_.push_back(i);
+    }
+  }
   std::vector<ScsiProbe> probes;
   for (size_t i = 0; i < slots_.size() && probes.size() < maxDrives; ++i) {
     const SimDriveSlot& s = slots_[i];
@@ -25,8 +45,9 @@ bool SimScsiHost::open(uint32_t key, const DriveRecord&, uint32_t& osError) {
     osError = 2;  // the file is not found
     return false;
   }
-  if (slots_[key].openError != 0) {
-    osError = slots_[key].openError;
+  const uint32_t error = bus_ ? bus_->at(busIndex_[key]).openError : slots_[key].openError;
+  if (error != 0) {
+    osError = error;
     return false;
   }
   open_ = int(key);
@@ -44,9 +65,14 @@ ScsiResult SimScsiHost::execute(const tarvo::ScsiAddress&, const uint8_t cdb[12]
   Sent s{size_t(open_), {}, direction, length};
   std::copy(cdb, cdb + 12, s.cdb.begin());
   sent_.push_back(s);
-  ScsiTarget* target = slots_[size_t(open_)].target;
-  if (!target) return result;  // nothing answers: transport failure
-  const ScsiReply reply = target->execute(cdb, DataDirection(uint8_t(direction)), data, length);
+  ScsiReply reply;
+  if (bus_) {
+    reply = bus_->execute(bus_->at(busIndex_[size_t(open_)]), cdb, DataDirection(uint8_t(direction)), data, length);
+  } else if (ScsiTarget* target = slots_[size_t(open_)].target) {
+    reply = target->execute(cdb, DataDirection(uint8_t(direction)), data, length);
+  } else {
+    return result;  // nothing answers: transport failure
+  }
   if (reply.transportFailed) return result;
   result.scsiStatus = reply.status;
   result.transferred = std::min(reply.transferred, length);

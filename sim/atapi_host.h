@@ -1,11 +1,14 @@
-// The SCSI host of AtapiDevice over simulated drives: the drives the test or
-// demo build places at roots and addresses, each a ScsiTarget. It reports
-// itself as simulated, so the program knows no real drive stands behind it.
+// The SCSI host of AtapiDevice over simulated drives: either a simulated
+// system's SCSI bus (the roots the Windows scan would list, with their scan
+// outcomes) or a plain list of slots, each a ScsiTarget at a root and address.
+// It reports itself as simulated, so the program knows no real drive stands
+// behind it.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "atapi/scsi_host.h"
+#include "sim/scsi_bus.h"
 #include "sim/scsi_target.h"
 
 namespace tarvo::sim {
@@ -22,9 +25,12 @@ struct SimDriveSlot {
 class SimScsiHost : public ScsiHost {
  public:
   explicit SimScsiHost(std::vector<SimDriveSlot> slots) : slots_(std::move(slots)) {}
+  // Over a bus (not owned): every scan reads the bus as it is then; only its
+  // CD/DVD roots are candidates, in the bus's order.
+  explicit SimScsiHost(ScsiBus& bus) : bus_(&bus) {}
 
   // Makes later opens of slot `index` fail with `error` (0: succeed again).
-  void setOpenError(size_t index, uint32_t error) { slots_.at(index).openError = error; }
+  void setOpenError(size_t index, uint32_t error) { slots_.at(index).openError = error; }  // slot mode
   // The CDB and direction of every command carried, in order.
   struct Sent {
     size_t slot;
@@ -45,6 +51,8 @@ class SimScsiHost : public ScsiHost {
 
  private:
   std::vector<SimDriveSlot> slots_;
+  std::vector<size_t> busIndex_;  // bus entry of each slot (bus mode)
+  ScsiBus* bus_ = nullptr;
   std::vector<Sent> sent_;
   int open_ = -1;
 };
