@@ -39,6 +39,9 @@ struct DriveConfig {
   // default a drive that reports its chip wants one.
   std::optional<bool> requireProfile;
 
+  // WRITE BUFFER and READ BUFFER are understood (QEMU's drive rejects both
+  // with 05/20/00).
+  bool bufferCommands = true;
   // Vendor commands DF, F2, F3 are understood.
   bool vendorCommands = true;
   // The model-specific download F0/FA is understood.

@@ -325,8 +325,8 @@ void OpticalDrive::dispatch(Command& c) {
     case 0x4A: return eventStatus(c);
     case 0x51: return discInformation(c);
     case 0x5B: return closeTrackSession(c);
-    case 0x3B: return writeBuffer(c);
-    case 0x3C: return readBuffer(c);
+    case 0x3B: if (config_.bufferCommands) return writeBuffer(c); break;
+    case 0x3C: if (config_.bufferCommands) return readBuffer(c); break;
     case 0xF3: if (vendor) return longRevision(c); break;
     case 0xF2: if (vendor) return legacyDownload(c); break;
     case 0xDF: if (vendor) return vendorDf(c); break;

@@ -108,9 +108,10 @@ TEST(DriveIdentity, VendorCommandsCanBeAbsent) {
   ScopedVirtualClock clock;
   DriveConfig c;
   c.vendorCommands = false;
+  c.bufferCommands = false;  // like QEMU's drive
   OpticalDrive drive(c);
   DriveHost host(drive);
-  for (uint8_t op : {0xDF, 0xF2, 0xF3, 0xF0, 0xFA})
+  for (uint8_t op : {0xDF, 0xF2, 0xF3, 0xF0, 0xFA, 0x3B, 0x3C})
     EXPECT_EQ(senseOf(host.send({op, 0x11}, DataDirection::In, 128)), (Sense{5, 0x20, 0})) << int(op);
 }
 

@@ -219,6 +219,24 @@ TEST_F(DriveVendor, PowerLossDuringCommitLeavesABootDrive) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(&host.data[32]), 4), "0000");
   EXPECT_TRUE(drive.bootState());
   EXPECT_EQ(drive.commits(), 0);
+
+  // The boot block still takes a download; a good image brings the drive back.
+  uint8_t* inq = &image[0x200];
+  std::memset(inq, ' ', 36);
+  inq[0] = 0x05, inq[1] = 0x80, inq[2] = 0x00, inq[3] = '2', inq[4] = 0x1F;
+  std::memcpy(inq + 16, "DVD RW DRIVE", 12);
+  std::memcpy(inq + 32, "3.00", 4);
+  std::memcpy(host.data.data(), profile.data(), profile.size());
+  ASSERT_EQ(host.writeBuffer(0, uint32_t(profile.size()), 0x7F).status, ScsiReply::kGood);
+  for (uint32_t off = 0; off < image.size(); off += 4096) {
+    std::memcpy(host.data.data(), &image[off], 4096);
+    ASSERT_EQ(host.writeBuffer(off, 4096, 0x00).status, ScsiReply::kGood);
+  }
+  ASSERT_EQ(host.writeBuffer(0, 0, 0x80).status, ScsiReply::kGood);
+  EXPECT_FALSE(drive.bootState());
+  EXPECT_EQ(drive.vendor(), "KORVANEX");
+  EXPECT_EQ(drive.revision(), "3.00");
+  EXPECT_EQ(drive.flash(), image);
 }
 
 TEST_F(DriveVendor, LogRecordsEveryCommand) {
