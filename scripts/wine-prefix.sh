@@ -33,5 +33,8 @@ reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N
 reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
 reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 wineserver -w
+# Warm the server and Wine's helper processes with output to /dev/null, so
+# that the tests' own wine starts find them running and spawn none.
 wineserver -p >/dev/null 2>&1 </dev/null &
+wine cmd /c exit >/dev/null 2>&1 </dev/null
 echo "wine prefix ready: $prefix"
