@@ -123,6 +123,7 @@ bool AtapiDevice::WriteAndCompare(const uint8_t* image, uint32_t size) {
         allEqual = false;
         break;
       }
+      if (std::memcmp(inData.get(), outData.get(), length) == 0) continue;
       for (uint32_t k = 0; k < length; ++k) {
         if (inData[k] != outData[k]) {
           char text[80];
