@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "os/hi_timer.h"
+#include "os/clock.h"
+#include "os/message_pump.h"
 #include "os/virtual_clock.h"
 #include "ui/application.h"
 #include "ui/headless_toolkit.h"
@@ -128,22 +129,23 @@ TEST_F(HeadlessTest, TimersFireAtExactVirtualTimes) {
   };
   t100.start();
   t250.start();
-  HiTimer wait;
-  wait.WaitMilliseconds(320);  // the window thread's waits run its timers
+  // The window thread's message-pumping waits run its timers.
+  auto wait = [&](double forMs) { waitProcessingMessages(processClock().deadlineAfterMs(forMs)); };
+  wait(320);
   EXPECT_EQ(fired, (std::vector<std::pair<std::string, double>>{
                        {"100", 100}, {"100", 200}, {"250", 250}, {"100", 300}}));
   t100.stop();
   fired.clear();
-  wait.WaitMilliseconds(1000);
+  wait(1000);
   EXPECT_TRUE(fired.empty());
   // Interval 0 never fires; changing the interval restarts the count.
   t100.setInterval(0);
   t100.start();
-  wait.WaitMilliseconds(500);
+  wait(500);
   EXPECT_TRUE(fired.empty());
   double start = ms();
   t100.setInterval(40);
-  wait.WaitMilliseconds(50);
+  wait(50);
   ASSERT_EQ(fired.size(), 1u);
   EXPECT_EQ(fired[0].second, start + 40);
 }
