@@ -29,6 +29,10 @@ reg "$R" /v "Courier New" /d "Liberation Mono"
 reg "$R" /v "Arial" /d "Liberation Sans"
 reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "Tahoma Bold" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei\0ipag.ttf,IPAGothic"
 reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "Tahoma" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei\0ipag.ttf,IPAGothic"
+# Arial is replaced by Liberation Sans, which has no CJK glyphs: link it too.
+for f in "Arial" "Liberation Sans"; do
+  reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$f" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei\0ipag.ttf,IPAGothic"
+done
 reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N
 reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
 reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0

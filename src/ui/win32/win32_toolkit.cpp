@@ -175,7 +175,7 @@ void Win32Toolkit::registerFormClass(const std::wstring& name) {
 
 static void formStyles(const Form& f, DWORD& style, DWORD& ex) {
   unsigned icons = f.borderIcons();
-  style = WS_CLIPCHILDREN;
+  style = 0;  // no WS_CLIPCHILDREN: frames and group boxes do not paint their inside, the form does
   ex = 0;
   switch (f.borderStyle()) {
     case BorderStyle::Sizeable: style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME; break;
