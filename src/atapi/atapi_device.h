@@ -12,6 +12,7 @@
 #include "atapi/drive_record.h"
 #include "atapi/scsi_host.h"
 #include "os/hi_timer.h"
+#include "os/os_info.h"
 
 namespace tarvo {
 
@@ -19,6 +20,8 @@ namespace tarvo {
 struct AtapiPlatform {
   bool isNT = true;     // NT line of Windows (pass-through); false: 9x line (ASPI)
   bool isWow64 = false; // 32-bit process on 64-bit Windows
+
+  static AtapiPlatform from(const OSInfo& os) { return {os.isNT(), os.isWow64()}; }
 };
 
 class AtapiDevice {
