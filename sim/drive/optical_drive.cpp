@@ -275,6 +275,7 @@ ScsiReply OpticalDrive::execute(const uint8_t cdb[12], DataDirection direction, 
   Command c{cdb, direction, data, length, {}};
   processClock().sleepMs(config_.commandMs);
   checkPowerReturn();
+  if (!powerLost_) settleMotion();
 
   const FaultRule* fault = powerLost_ ? nullptr : matchFault(cdb);
   cutFlashWrite_ = false;
@@ -378,6 +379,7 @@ void OpticalDrive::inquiry(Command& c) {
 }
 
 void OpticalDrive::startStopUnit(Command& c) {
+  const bool immediate = c.cdb[1] & 0x01;
   const bool loej = c.cdb[4] & 0x02;
   const bool start = c.cdb[4] & 0x01;
   if (!loej) {  // spin the disc up or down
@@ -388,27 +390,39 @@ void OpticalDrive::startStopUnit(Command& c) {
     if (!start) spinning_ = false;
     return;
   }
-  if (!start) {  // eject
-    if (locked_) return checkCondition(c, 0x02, 0x53, 0x00);
-    if (trayOpen_) return;
-    processClock().sleepMs(config_.trayMoveMs);
-    if (trayStuck_) return;
-    trayOpen_ = true;
-    spinning_ = false;
-    if (disc_) mediaEvent_ = 1;  // eject request
-    return;
-  }
-  // load
-  if (!trayOpen_) {
-    if (disc_ && !spinning_) {
+  if (!start && locked_) return checkCondition(c, 0x02, 0x53, 0x00);
+  if (trayOpen_ == !start) {  // already there
+    if (start && disc_ && !spinning_) {
       spinning_ = true;
       readyAtMs_ = nowMs() + config_.becomingReadyMs;
     }
     return;
   }
+  // The tray moves for trayMoveMs: the command returns when it is done, or at
+  // once with the immediate bit (the motion then lands at a later command).
+  if (immediate) {
+    motionDoneMs_ = nowMs() + config_.trayMoveMs;
+    motionOpens_ = !start;
+    return;
+  }
   processClock().sleepMs(config_.trayMoveMs);
-  if (trayStuck_) return;
-  trayOpen_ = false;
+  finishMotion(!start);
+}
+
+void OpticalDrive::settleMotion() {
+  if (motionDoneMs_ < 0 || nowMs() < motionDoneMs_) return;
+  motionDoneMs_ = -1;
+  finishMotion(motionOpens_);
+}
+
+void OpticalDrive::finishMotion(bool open) {
+  if (trayStuck_ || trayOpen_ == open) return;
+  trayOpen_ = open;
+  if (open) {
+    spinning_ = false;
+    if (disc_) mediaEvent_ = 1;  // eject request
+    return;
+  }
   if (disc_) {
     spinning_ = true;
     readyAtMs_ = nowMs() + config_.becomingReadyMs;

@@ -129,6 +129,8 @@ class OpticalDrive : public ScsiTarget {
   double nowMs();
   const FaultRule* matchFault(const uint8_t cdb[12]);
   void beginRestart();
+  void settleMotion();
+  void finishMotion(bool open);
   void enterPowerLoss();
   void checkPowerReturn();
   // Programs flash from `data`; false when a power loss cut it short.
@@ -146,6 +148,8 @@ class OpticalDrive : public ScsiTarget {
   bool trayStuck_ = false;
   bool spinning_ = false;
   double readyAtMs_ = 0;
+  double motionDoneMs_ = -1;  // a tray motion started with the immediate bit
+  bool motionOpens_ = false;
   uint8_t pendingUa_ = 0;     // ASC of a pending unit attention, 0 = none
   uint8_t mediaEvent_ = 0;    // GET EVENT STATUS media event code pending
   uint8_t bgFormat_ = 0;

@@ -165,3 +165,23 @@ TEST(DriveState, CloseSessionStopsBackgroundFormatAfterConfiguredAttempts) {
 
 }  // namespace
 }  // namespace tarvo::sim::testing
+
+namespace tarvo::sim::testing {
+namespace {
+
+TEST(DriveState, ImmediateEjectReturnsAtOnceAndTheTrayOpensLater) {
+  ScopedVirtualClock clock;
+  DriveConfig c = quickDrive();
+  OpticalDrive drive(c);
+  DriveHost host(drive);
+  const double t0 = clock->seconds();
+  EXPECT_EQ(host.send({0x1B, 0x01, 0, 0, 0x02}).status, ScsiReply::kGood);
+  EXPECT_LT(clock->seconds() - t0, 0.01);
+  EXPECT_EQ(host.tur(), (Sense{2, 0x3A, 1}));  // still closed
+  clock->advanceMs(500);
+  EXPECT_EQ(host.tur(), (Sense{2, 0x3A, 2}));  // open now
+  EXPECT_TRUE(drive.trayOpen());
+}
+
+}  // namespace
+}  // namespace tarvo::sim::testing
