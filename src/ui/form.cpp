@@ -1,5 +1,7 @@
 #include "ui/form.h"
 
+#include <algorithm>
+
 #include "ui/application.h"
 #include "ui/toolkit.h"
 
@@ -102,6 +104,17 @@ void Form::setBorderIcons(unsigned icons) {
 void Form::setStayOnTop(bool v) {
   stayOnTop_ = v;
   changed();
+}
+
+void Form::removeSystemMenuItem(int position) {
+  if (position < 0 || position >= int(systemMenu_.size())) return;
+  systemMenu_.erase(systemMenu_.begin() + position);
+  toolkit_.systemMenuItemRemoved(*this, position);
+}
+
+bool Form::closableFromTitleBar() const {
+  return (borderIcons_ & biSystemMenu) && borderStyle_ != BorderStyle::None &&
+         std::find(systemMenu_.begin(), systemMenu_.end(), "Close") != systemMenu_.end();
 }
 
 void Form::show() {

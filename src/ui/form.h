@@ -101,6 +101,15 @@ class Form {
   Icon icon() const { return icon_; }
   void setIcon(Icon i) { icon_ = i; }
 
+  // The window's system menu, as the standard one reads: "Restore", "Move",
+  // "Size", "Minimize", "Maximize", "-" (separator), "Close". Removing the
+  // separator and "Close" (position 5, twice) leaves the title bar without a
+  // way to close the window.
+  const std::vector<std::string>& systemMenu() const { return systemMenu_; }
+  // Removes the item at `position` (out of range: nothing).
+  void removeSystemMenuItem(int position);
+  bool closableFromTitleBar() const;
+
   // Showing.
   bool visible() const { return visible_; }
   bool isModal() const { return modal_; }
@@ -147,6 +156,7 @@ class Form {
   unsigned borderIcons_ = biSystemMenu | biMinimize | biMaximize;
   FormPosition position_ = FormPosition::Designed;
   bool stayOnTop_ = false;
+  std::vector<std::string> systemMenu_{"Restore", "Move", "Size", "Minimize", "Maximize", "-", "Close"};
   Icon icon_ = Icon::None;
   bool visible_ = false;
   bool modal_ = false;

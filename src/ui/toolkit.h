@@ -45,6 +45,8 @@ class Toolkit {
   // Runs the modal loop of a shown form until its modal result is set or the
   // application is terminated (the result is then mrCancel).
   virtual void runModal(Form&) = 0;
+  // An item of a form's system menu was removed (by position).
+  virtual void systemMenuItemRemoved(Form&, int /*position*/) {}
   // A form's modal result was set: a waiting modal loop looks again.
   virtual void modalResultSet(Form&) { wakeLoop(); }
 

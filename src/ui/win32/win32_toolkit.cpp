@@ -360,10 +360,20 @@ void Win32Toolkit::controlChanged(Control& c) {
       if (t.size() >= 1023 || t != std::wstring(current, size_t(n))) SetWindowTextW(h, t.c_str());
     }
   }
+  RECT old;
+  GetWindowRect(h, &old);
+  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&old), 2);
+  bool moved = old.left != c.formLeft() || old.top != c.formTop();
+  bool wasShown = IsWindowVisible(h) != FALSE;
   SetWindowPos(h, nullptr, c.formLeft(), c.formTop(), c.width(), height, SWP_NOZORDER | SWP_NOACTIVATE);
   EnableWindow(h, c.enabled());
   ShowWindow(h, c.showing() ? SW_SHOWNA : SW_HIDE);
   InvalidateRect(h, nullptr, TRUE);
+  // The controls inside a container follow it when it moves or shows/hides.
+  if ((c.kind() == ControlKind::Panel || c.kind() == ControlKind::GroupBox) &&
+      (moved || wasShown != c.showing()))
+    for (auto& child : c.form().controls())
+      if (child->parent() == &c && child->peer) controlChanged(*child);
 }
 
 void Win32Toolkit::timerChanged(Timer& t) {
@@ -422,6 +432,13 @@ void Win32Toolkit::runModal(Form& f) {
   for (HWND h : ctx.disabled)
     if (IsWindow(h)) EnableWindow(h, TRUE);
   if (f.owner() && handleOf(*f.owner())) SetActiveWindow(handleOf(*f.owner()));
+}
+
+void Win32Toolkit::systemMenuItemRemoved(Form& f, int position) {
+  if (HWND h = handleOf(f)) {
+    RemoveMenu(GetSystemMenu(h, FALSE), UINT(position), MF_BYPOSITION);
+    DrawMenuBar(h);
+  }
 }
 
 Size Win32Toolkit::measureText(const Font& font, std::string_view text) {

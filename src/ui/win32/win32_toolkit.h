@@ -38,6 +38,7 @@ class Win32Toolkit : public Toolkit {
   void showForm(Form&) override;
   void hideForm(Form&) override;
   void runModal(Form&) override;
+  void systemMenuItemRemoved(Form&, int position) override;
   Size measureText(const Font& font, std::string_view text) override;
   int messageBox(const std::string& text, const std::string& caption, unsigned flags,
                  Form* owner) override;

@@ -356,3 +356,23 @@ TEST_F(HeadlessTest, ComboBoxChangeEventOnlyOnUserChoice) {
 
 }  // namespace
 }  // namespace tarvo::ui
+
+namespace tarvo::ui {
+namespace {
+
+TEST_F(HeadlessTest, RemovingSeparatorAndCloseTakesTheCloseCommandAway) {
+  Form main("TTarvoMain");
+  main.setBorderStyle(BorderStyle::Single);
+  main.setBorderIcons(biSystemMenu);
+  EXPECT_TRUE(main.closableFromTitleBar());
+  main.removeSystemMenuItem(5);
+  main.removeSystemMenuItem(5);
+  EXPECT_EQ(main.systemMenu(),
+            (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize"}));
+  EXPECT_FALSE(main.closableFromTitleBar());
+  main.removeSystemMenuItem(5);  // out of range: nothing
+  EXPECT_EQ(main.systemMenu().size(), 5u);
+}
+
+}  // namespace
+}  // namespace tarvo::ui

@@ -124,6 +124,11 @@ TEST_F(Win32UiTest, FormWithEachControlKindShows) {
   MapWindowPoints(nullptr, fh, reinterpret_cast<POINT*>(&r), 2);
   EXPECT_EQ(r.left, 8 + 13);
   EXPECT_EQ(r.top, 185 + 16);
+  // Moving the box moves what it holds.
+  group.setLeft(20);
+  GetWindowRect(Win32Toolkit::handleOf(inGroup), &r);
+  MapWindowPoints(nullptr, fh, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 20 + 13);
   // The font with its character set.
   LOGFONTW lf{};
   GetObjectW(HFONT(SendMessageW(Win32Toolkit::handleOf(label), WM_GETFONT, 0, 0)), sizeof lf, &lf);
@@ -183,6 +188,20 @@ TEST_F(Win32UiTest, MessageDialogIsOurOwnWindowClassAndClosesOnCloseMessage) {
   }
   // Nothing left with the caption.
   EXPECT_FALSE(closeWindowWithCaption("Warning"));
+}
+
+TEST_F(Win32UiTest, RemovingSeparatorAndCloseFromTheSystemMenu) {
+  Form main("TTarvoMain");
+  main.setBorderStyle(BorderStyle::Single);
+  main.setBorderIcons(biSystemMenu);
+  main.show();
+  HMENU menu = GetSystemMenu(Win32Toolkit::handleOf(main), FALSE);
+  int before = GetMenuItemCount(menu);
+  ASSERT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), UINT(-1));
+  main.removeSystemMenuItem(5);
+  main.removeSystemMenuItem(5);
+  EXPECT_EQ(GetMenuItemCount(menu), before - 2);
+  EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), UINT(-1));
 }
 
 TEST_F(Win32UiTest, EscapePressesCancelInAModalForm) {
