@@ -234,6 +234,8 @@ struct FakeAspi {
   bool freed = false;
   std::vector<std::string> bad;
   std::array<uint8_t, 80> lastExec{};
+  bool noEvent = false;     // CreateEvent fails: the host polls the status byte
+  bool neverDone = false;   // execute requests stay pending
 } aspiFake;
 
 DWORD __cdecl fakeSupportInfo() { return DWORD(aspiFake.support[0]) << 8 | 1; }
@@ -260,6 +262,7 @@ DWORD __cdecl fakeSend(void* p) {
     }
     case 2: {
       std::memcpy(aspiFake.lastExec.data(), srb, 80);
+      if (aspiFake.neverDone) return 0;
       if (srb[20] != 14 || srb[21] != 12) aspiFake.bad.push_back("sense or CDB length");
       auto it = aspiFake.devices.find({srb[2], srb[8], srb[9]});
       if (it == aspiFake.devices.end()) {
@@ -299,7 +302,7 @@ BOOL WINAPI fakeFreeLibrary(HMODULE) {
 }
 HANDLE WINAPI fakeCreateEvent(LPSECURITY_ATTRIBUTES, BOOL manual, BOOL initial, LPCSTR) {
   if (!manual || initial) aspiFake.bad.push_back("event kind");
-  return reinterpret_cast<HANDLE>(uintptr_t(0x9000));
+  return aspiFake.noEvent ? nullptr : reinterpret_cast<HANDLE>(uintptr_t(0x9000));
 }
 DWORD WINAPI fakeWait(HANDLE, DWORD) { return WAIT_OBJECT_0; }
 
@@ -380,6 +383,28 @@ TEST(AspiHostTest, ScanAndExecuteRequestBlock) {
   EXPECT_TRUE(aspiFake.bad.empty()) << aspiFake.bad.front();
   dev.CloseDrive();
   EXPECT_FALSE(dev.TestUnitReady());  // no address: fails without a request
+}
+
+TEST(AspiHostTest, SixteenDevicesAtMostAndPollingWithoutAnEvent) {
+  ScopedVirtualClock clock;
+  aspiFake = FakeAspi{};
+  ScriptedDrive drives[18];
+  for (int i = 0; i < 18; ++i) aspiFake.devices[{i / 9, i % 9, 0}] = &drives[i];
+  aspiFake.noEvent = true;
+  AtapiDevice dev(makeAspi(), {false, false});
+  ASSERT_EQ(dev.DriveCount(), 16);
+  EXPECT_EQ(dev.Drive(15)->hostAdapter, 1);
+  EXPECT_EQ(dev.Drive(15)->target, 6);
+  ASSERT_TRUE(dev.SelectDrive(0));
+  EXPECT_TRUE(dev.TestUnitReady());
+  EXPECT_EQ(aspiFake.lastExec[3], 0x00);  // no event: no notification flag
+  // A request the manager never finishes ends at the time-out.
+  aspiFake.neverDone = true;
+  dev.SetCommandTimeout(2);
+  const double start = clock->seconds();
+  EXPECT_FALSE(dev.TestUnitReady());
+  EXPECT_EQ(dev.lastStatus, 0);
+  EXPECT_NEAR(clock->seconds() - start, 2.0, 0.01);
 }
 
 }  // namespace
