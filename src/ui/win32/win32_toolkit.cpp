@@ -20,6 +20,7 @@ constexpr const wchar_t* kPostClass = L"TarvoWindowThread";
 
 struct FormPeer {
   HWND hwnd = nullptr;
+  HWND tooltip = nullptr;  // made when a control first gets a hint
 };
 
 struct ControlPeer {
@@ -27,6 +28,8 @@ struct ControlPeer {
   Font font;
   bool fontSet = false;
   unsigned itemsVersion = ~0u;
+  bool tipAdded = false;
+  std::string tip;
 };
 
 FormPeer* peerOf(const Form& f) { return static_cast<FormPeer*>(f.peer); }
@@ -224,6 +227,7 @@ void Win32Toolkit::formDestroyed(Form& f) {
     c->peer = nullptr;
   }
   SetWindowLongPtrW(p->hwnd, GWLP_USERDATA, 0);
+  if (p->tooltip) DestroyWindow(p->tooltip);
   DestroyWindow(p->hwnd);
   delete p;
   f.peer = nullptr;
@@ -304,6 +308,30 @@ void Win32Toolkit::createControl(Control& c) {
   if (container) SetWindowPos(peer->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void Win32Toolkit::applyHint(Control& c) {
+  FormPeer* fp = peerOf(c.form());
+  ControlPeer* p = peerOf(c);
+  if (!fp || !p) return;
+  if (!fp->tooltip) {
+    fp->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, fp->hwnd,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  std::wstring text = widen(c.hint());
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = fp->hwnd;
+  ti.uId = reinterpret_cast<UINT_PTR>(p->hwnd);
+  ti.lpszText = text.data();
+  if (!p->tipAdded) {
+    p->tipAdded = SendMessageW(fp->tooltip, TTM_ADDTOOLW, 0, LPARAM(&ti)) != 0;
+  } else {
+    SendMessageW(fp->tooltip, TTM_UPDATETIPTEXTW, 0, LPARAM(&ti));
+  }
+  p->tip = c.hint();
+}
+
 void Win32Toolkit::controlChanged(Control& c) {
   if (!c.peer) createControl(c);
   ControlPeer* p = peerOf(c);
@@ -360,6 +388,7 @@ void Win32Toolkit::controlChanged(Control& c) {
       if (t.size() >= 1023 || t != std::wstring(current, size_t(n))) SetWindowTextW(h, t.c_str());
     }
   }
+  if (c.hint() != p->tip) applyHint(c);
   RECT old;
   GetWindowRect(h, &old);
   MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&old), 2);

@@ -67,6 +67,7 @@ class Win32Toolkit : public Toolkit {
   void registerFormClass(const std::wstring& name);
   void applyFormStyle(Form& f);
   void createControl(Control& c);
+  void applyHint(Control& c);
   void runPosted();
   bool handleKey(const MSG& msg);
 

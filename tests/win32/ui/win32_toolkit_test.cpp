@@ -146,6 +146,23 @@ TEST_F(Win32UiTest, FormWithEachControlKindShows) {
   SendMessageW(fh, WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), LPARAM(ch));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(cbo.itemIndex(), 0);
+  // A hint becomes a tooltip of the control.
+  button.setHint("Reboot Later");
+  HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+  while (tip) {
+    if (GetWindow(tip, GW_OWNER) == fh) break;
+    tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr);
+  }
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  wchar_t tipText[80] = {};
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.hwnd = fh;
+  ti.uId = reinterpret_cast<UINT_PTR>(Win32Toolkit::handleOf(button));
+  ti.lpszText = tipText;
+  SendMessageW(tip, TTM_GETTEXTW, 80, LPARAM(&ti));
+  EXPECT_EQ(std::wstring(tipText), L"Reboot Later");
   // Changes show at once.
   bar.stepIt();
   EXPECT_EQ(SendMessageW(Win32Toolkit::handleOf(bar), PBM_GETPOS, 0, 0), 190);
