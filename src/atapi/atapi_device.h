@@ -120,7 +120,9 @@ class AtapiDevice {
 
   // ---- Flash protocol: guarded entries ----
   // A build carrying placeholder release data refuses these on a real host
-  // before sending anything (FlashRefusal() then says why).
+  // before sending anything (FlashRefusal() then says why). A caller that sends
+  // commands of its own before them (ReadFlashId, the model download) asks
+  // FlashAllowed() first.
   bool ProfileFlash(const uint8_t* image, uint32_t size, bool wholeFlash);
   bool FlashBanks(const uint8_t* image, uint32_t size, uint32_t pieceSize, bool wholeFlash);
   bool FlashLegacy(const uint8_t* image, uint32_t size);

@@ -203,6 +203,8 @@ bool AtapiDevice::FlashBanks(const uint8_t* image, uint32_t size, uint32_t piece
 }
 
 bool AtapiDevice::FlashLegacy(const uint8_t* image, uint32_t size) {
+  // No profile goes out here, but a placeholder build flashes no real drive at all.
+  if (!FlashAllowed()) return false;
   if (!image || !outData) return false;
   if (revision[0] != '0' && !LegacyBegin()) return false;
   const uint32_t blocks = size / kLegacyBlock;

@@ -431,6 +431,8 @@ TEST(PlaceholderGuard, RealHostRefusesEveryFlashBeforeSendingAnything) {
   EXPECT_FALSE(dev.ProfileFlash(image.data(), 8192, false));
   EXPECT_FALSE(dev.FlashBanks(image.data(), 0x20000, 4096, false));
   EXPECT_FALSE(dev.PostFlashHandshake());
+  EXPECT_FALSE(dev.FlashLegacy(image.data(), 0x20000));
+  EXPECT_FALSE(dev.FlashAllowed());
   EXPECT_TRUE(drive.log.empty());
   EXPECT_FALSE(dev.FlashRefusal().empty());
   EXPECT_EQ(dev.CommandTimeout(), AtapiDevice::kDefaultTimeout);
