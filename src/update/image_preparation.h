@@ -1,0 +1,51 @@
+// The per-drive copy of a group's firmware image and its descrambling.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "package/package.h"
+#include "package/settings.h"
+
+namespace tarvo {
+
+// One drive's image copy as a worker receives it.
+struct PreparedImage {
+  std::vector<uint8_t> bytes;                     // exactly the group's image size
+  std::span<const uint8_t> keyTable;              // the group's key table in the package
+  int32_t keySum = 0;                             // only its low 8 bits are used
+  bool empty() const { return bytes.empty(); }
+};
+
+enum class PrepareResult {
+  Ok,
+  NoSuchGroup,      // group outside 0..3
+  NoSuchSlot,       // slot outside 0..15
+  EmptyImage,       // the group's image size is 0
+  OutsideImageArea, // start + size runs past the image area
+};
+
+inline constexpr int kImageSlots = 16;
+
+// The image copies of a batch, one slot per drive; a slot keeps its copy
+// until the next batch prepares it again.
+class ImageSlots {
+ public:
+  // Copies image `group` of `package` into `slot` and records its size,
+  // offset and address in `settings` (currentImageSize, currentImageOffset,
+  // currentImage). On a refusal nothing changes.
+  PrepareResult prepare(int slot, int group, const PackageWriter& package, GlobalSettings& settings);
+
+  PreparedImage& at(int slot) { return slots_[size_t(slot)]; }
+  const PreparedImage& at(int slot) const { return slots_[size_t(slot)]; }
+
+ private:
+  std::array<PreparedImage, kImageSlots> slots_;
+};
+
+// The worker's step: descrambles the copy in place with its key table and
+// the low 8 bits of its key sum (the package's one scrambling loop).
+void descramblePreparedImage(PreparedImage& image);
+
+}  // namespace tarvo
