@@ -59,7 +59,12 @@ void OpticalDrive::writeBuffer(Command& c) {
   if (uint64_t(offset) + length > buffer_.size()) return checkCondition(c, 0x05, 0x24, 0x00);
   if (!dataOut(c, length)) return;
   std::memcpy(&buffer_[offset], c.data, length);
-  if (offset == kProfileOffset || control == 0x7F) return profileCheck(c, offset, length);
+  // A controller of platform 00h (H8) takes its profile as one block at
+  // 80000h before anything else; once a profile runs, a block there is image
+  // data like any other (images of 512 KiB and more reach that offset).
+  const bool h8Upload = offset == kProfileOffset && !profileLoaded_ && config_.flashId.has_value() &&
+                        (*config_.flashId)[3] == 0x00;
+  if (h8Upload || control == 0x7F) return profileCheck(c, offset, length);
   if (offset <= dataEnd_) dataEnd_ = std::max(dataEnd_, offset + length);
 }
 

@@ -50,24 +50,42 @@ size_t dataWrites(const OpticalDrive& d) {
   return n;
 }
 
-// The simulated drive takes every WRITE BUFFER at 80000h for an H8 profile
-// upload, so the images here stay below 512 KiB (the 1 MiB piece loop is
-// covered with the scripted drive).
-TEST(SimDriveFlash, ProfileFlashLandsInTheFlash) {
+// Whole flashes of images that reach past 80000h of the drive buffer, where a
+// controller of platform 00h takes its profile: for the H8 drive the block
+// there is a profile only before one runs, image data afterwards.
+struct WholeFlashCase {
+  const char* name;
+  std::array<uint8_t, 4> flashId;
+  uint32_t size;
+};
+
+class SimDriveWholeFlash : public ::testing::TestWithParam<WholeFlashCase> {};
+
+TEST_P(SimDriveWholeFlash, ProfileFlashLandsInTheFlash) {
   ScopedVirtualClock clock;
   DriveConfig config;
-  config.flashSize = 0x80000;
+  config.flashSize = GetParam().size;
+  config.flashId = GetParam().flashId;
   SimRig rig(config);
-  const auto image = imageOf(0x80000);
+  const auto image = imageOf(GetParam().size);
   const double start = clock->seconds();
   ASSERT_TRUE(rig.device->ProfileFlash(image.data(), uint32_t(image.size()), true));
   EXPECT_EQ(rig.drive->commits(), 1);
   EXPECT_TRUE(rig.drive->flash() == image);
-  EXPECT_EQ(dataWrites(*rig.drive), 128u);
+  const bool h8 = GetParam().flashId[3] == 0x00;
+  EXPECT_EQ(dataWrites(*rig.drive), GetParam().size / 4096 + (h8 ? 1 : 0));  // the H8 profile goes with 00h
   EXPECT_LT(clock->seconds() - start, 4.0);  // 3 s pause plus 0.2 ms per command
   EXPECT_TRUE(rig.device->WaitReady(60));    // the drive restarts after the commit
   EXPECT_TRUE(rig.device->Reidentify());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, SimDriveWholeFlash,
+    ::testing::Values(WholeFlashCase{"Serial512KiB", {0xBF, 0x44, 0x00, 0x07}, 0x80000},
+                      WholeFlashCase{"Parallel1MiB", {0xBF, 0xD8, 0x00, 0x05}, 0x100000},
+                      WholeFlashCase{"H8With1MiB", {0xDA, 0xC8, 0x00, 0x00}, 0x100000},
+                      WholeFlashCase{"Serial2MiB", {0xEF, 0x14, 0x00, 0x0D}, 0x200000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimDriveFlash, ReadBackDifferenceInPiece100CostsOneAttempt) {
   ScopedVirtualClock clock;
