@@ -93,13 +93,24 @@ TEST_F(DriveDownload, ProfileHeaderIsCheckedAgainstTheChip) {
   }
 }
 
-TEST_F(DriveDownload, H8ProfileAtItsOwnOffset) {
-  std::array<uint8_t, 4> id = kChip;
-  std::memcpy(host.data.data(), id.data(), 4);
+// A controller of platform 00h (H8) takes its profile as one block at 80000h,
+// checked against its chip; once the profile runs, a block there is image data.
+TEST(DriveDownloadH8, ProfileAtItsOwnOffsetThenImageData) {
+  constexpr std::array<uint8_t, 4> kH8Chip{0xDA, 0xC8, 0x00, 0x00};
+  DriveConfig config = flashDrive();
+  config.flashId = kH8Chip;
+  config.flashSize = 0x100000;
+  OpticalDrive drive(config);
+  DriveHost host(drive);
+  host.data[0] = 0x00;  // wrong maker code
+  EXPECT_EQ(senseOf(host.writeBuffer(0x80000, 318, 0x00)), (Sense{5, 0x26, 0}));
+  EXPECT_FALSE(drive.profileLoaded());
+  std::memcpy(host.data.data(), kH8Chip.data(), 4);
   EXPECT_EQ(host.writeBuffer(0x80000, 318, 0x00).status, ScsiReply::kGood);
   EXPECT_TRUE(drive.profileLoaded());
-  host.data[0] = 0x00;
-  EXPECT_EQ(senseOf(host.writeBuffer(0x80000, 318, 0x00)), (Sense{5, 0x26, 0}));
+  host.data[0] = 0x5A;  // image bytes at 80000h are not a profile any more
+  EXPECT_EQ(host.writeBuffer(0x80000, 4096, 0x00).status, ScsiReply::kGood);
+  EXPECT_TRUE(drive.profileLoaded());
 }
 
 TEST_F(DriveDownload, BufferReadsBackWhatWasWritten) {
