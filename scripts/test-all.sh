@@ -12,8 +12,10 @@ failed=()
 for p in "${presets[@]}"; do
   echo "=== preset $p: configure and build"
   start=$(date +%s)
-  cmake --preset "$p" >/dev/null
-  cmake --build --preset "$p" -- -k 0
+  if ! cmake --preset "$p" >/dev/null || ! cmake --build --preset "$p" -- -k 0; then
+    failed+=("$p (build)")
+    continue
+  fi
   echo "=== preset $p: test"
   runner=(ctest --preset "$p")
   # The Windows tests open windows: give Wine a display.
