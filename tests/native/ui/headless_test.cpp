@@ -376,3 +376,39 @@ TEST_F(HeadlessTest, RemovingSeparatorAndCloseTakesTheCloseCommandAway) {
 
 }  // namespace
 }  // namespace tarvo::ui
+
+namespace tarvo::ui {
+namespace {
+
+TEST_F(HeadlessTest, NonModalShowIsInTheTranscriptAndClosesByCaption) {
+  // The short "please wait" window: shown without a modal loop, messages
+  // processed once, destroyed by its creator.
+  auto shortMsg = std::make_unique<Form>("TShortMsg");
+  shortMsg->setCaption("Please wait...");
+  shortMsg->setBorderIcons(0);
+  shortMsg->setStayOnTop(true);
+  Label& l = shortMsg->add<Label>("Label1");
+  l.setText("Creating service and scanning port, please wait ...");
+  shortMsg->show();
+  application().processMessages();
+  ASSERT_EQ(tk.transcript().size(), 1u);
+  EXPECT_EQ(tk.transcript()[0].event, "show");
+  EXPECT_EQ(tk.transcript()[0].caption, "Please wait...");
+  EXPECT_EQ(tk.shownForms(), std::vector<Form*>{shortMsg.get()});
+  shortMsg.reset();
+  EXPECT_TRUE(tk.shownForms().empty());
+  EXPECT_FALSE(closeWindowWithCaption("Please wait..."));
+
+  // Of two windows with the caption, the most recent one is closed.
+  Form a("TA"), b("TB");
+  a.setCaption("Same");
+  b.setCaption("Same");
+  a.show();
+  b.show();
+  EXPECT_TRUE(closeWindowWithCaption("Same"));
+  EXPECT_TRUE(a.visible());
+  EXPECT_FALSE(b.visible());
+}
+
+}  // namespace
+}  // namespace tarvo::ui
