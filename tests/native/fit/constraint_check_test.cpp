@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ const VersionCase kVersionCases[] = {
     {"long mode off: 4 characters", "AB12", "AB12.XZ", false, AccessPath::Atapi, true, "", "", 0, 1, 0},
     {"long mode on MTK: 4 characters", "AB12", "AB12.XZ", true, AccessPath::Mtk, true, "", "", 0, 1, 0},
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class VersionComparison : public ::testing::TestWithParam<VersionCase> {};
 

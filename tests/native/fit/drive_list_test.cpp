@@ -63,6 +63,10 @@ TEST_F(ThreeAtapiDrives, AllDrivesListedWithoutMatchedOnly) {
 
 TEST_F(ThreeAtapiDrives, SelectionAndGapsAndTheEmptyList) {
   DriveList list;
+  drives[1].matched = 1;
+  list.build(records(), false, false);
+  EXPECT_EQ(list.selected(), 2);  // all three fit: the last one
+  drives[1].matched = 0;
   drives[2].matched = 0;
   list.build(records(), false, false);
   EXPECT_EQ(list.selected(), 0);  // only the first fits
