@@ -1,12 +1,12 @@
-// ProfileFlash of a 1 MiB and a 2 MiB image on a simulated drive, on the real
-// clock: wall time against the drive's own busy time plus the protocol's
-// mandated pauses, and the CPU time the process used. The drive's busy time is
-// what it spends inside its commands (a fixed command cost plus the transfer
-// at ATA PIO mode 4 speed, 16.7 MB/s), measured where it is spent.
+// ProfileFlash of a 1 MiB and a 2 MiB image on the simulated optical drive, on
+// the real clock: wall time against the drive's own busy time plus the
+// protocol's mandated pauses, and the CPU time the process used. The drive's
+// busy time is what it spends inside its commands, measured where it is spent.
 #include <sys/resource.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include "atapi/atapi_device.h"
 #include "os/clock.h"
 #include "sim/atapi_host.h"
+#include "sim/drive/optical_drive.h"
 #include "sim/scsi_target.h"
 
 namespace {
@@ -31,49 +32,40 @@ double cpuSeconds() {
   return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-class BenchDrive : public tarvo::sim::ScsiTarget {
+// Runs the simulated drive and measures, where it is spent, the time it is
+// busy inside its commands and the CPU time the model itself uses.
+class TimedDrive : public tarvo::sim::ScsiTarget {
  public:
-  static constexpr double kCommandMs = 0.2;
-  static constexpr double kBytesPerMs = 16700.0;
-
+  explicit TimedDrive(tarvo::sim::OpticalDrive& drive) : drive_(drive) {}
   tarvo::sim::ScsiReply execute(const uint8_t cdb[12], tarvo::sim::DataDirection dir, uint8_t* data,
                                 uint32_t length) override {
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = threadCpuSeconds();
-    tarvo::processClock().sleepMs(kCommandMs + double(length) / kBytesPerMs);
-    tarvo::sim::ScsiReply r;
-    r.transferred = length;
-    const uint32_t offset = (uint32_t(cdb[3]) << 16) | (uint32_t(cdb[4]) << 8) | cdb[5];
-    if (cdb[0] == 0x12 && data) {
-      std::memset(data, 0, length);
-      std::memcpy(data + 8, "KORVANEXDVD RW DRIVE    1.00", 28);
-      if (length >= 110) {
-        std::memcpy(data + 96, "KORVANEX", 8);
-        data[105] = 5;
-        const uint8_t id[4] = {0xDA, 0xB5, 0x00, 0x01};
-        std::memcpy(data + 106, id, 4);
-      }
-    } else if (cdb[0] == 0x3B && dir == tarvo::sim::DataDirection::Out && offset + length <= buffer.size()) {
-      std::memcpy(buffer.data() + offset, data, length);
-    } else if (cdb[0] == 0x3C && offset + length <= buffer.size()) {
-      std::memcpy(data, buffer.data() + offset, length);
-    }
+    tarvo::sim::ScsiReply r = drive_.execute(cdb, dir, data, length);
     busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu += threadCpuSeconds() - cpu0;
     ++commands;
     return r;
   }
-  std::vector<uint8_t> buffer = std::vector<uint8_t>(0x200000);
   double busy = 0;
   double cpu = 0;  // CPU time the drive model itself used
   long commands = 0;
+
+ private:
+  tarvo::sim::OpticalDrive& drive_;
 };
 
 }  // namespace
 
 int main() {
   for (uint32_t size : {0x100000u, 0x200000u}) {
-    BenchDrive drive;
+    // A drive with a 16 Mbit serial chip; every command costs the drive
+    // model's fixed command time, on the real clock here.
+    tarvo::sim::DriveConfig config;
+    config.flashId = std::array<uint8_t, 4>{0xEF, 0x14, 0x00, 0x0D};
+    config.flashSize = 0x200000;
+    tarvo::sim::OpticalDrive model(config);
+    TimedDrive drive(model);
     tarvo::sim::SimDriveSlot slot;
     slot.root = "D:\\";
     slot.target = &drive;
@@ -87,9 +79,12 @@ int main() {
     drive.busy = 0;
     drive.commands = 0;
     drive.cpu = 0;
+    // WaitReady(60) at the start polls a drive that is still becoming ready.
+    model.clearLog();
     const double cpu0 = cpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
-    const bool ok = dev.ProfileFlash(image.data(), size, false);
+    const bool ok = dev.ProfileFlash(image.data(), size, false) &&
+                    std::equal(image.begin(), image.end(), model.flash().begin());
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = cpuSeconds() - cpu0;
     const double bound = drive.busy + 3.0;  // the pause before the commit
