@@ -1,18 +1,14 @@
-// The real clock on Windows: QueryPerformanceCounter. Waits sleep on a condition variable (never spin).
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
+// The real clock on Windows: QueryPerformanceCounter.
 #include <windows.h>
 
-#include "os/clock.h"
+#include "os/real_clock.h"
 
 namespace tarvo {
 namespace {
 
-class RealClock : public Clock {
+class Win32Clock : public RealClockBase {
  public:
-  RealClock() {
+  Win32Clock() {
     LARGE_INTEGER f;
     frequency_ = QueryPerformanceFrequency(&f) ? f.QuadPart : 0;
   }
@@ -21,33 +17,13 @@ class RealClock : public Clock {
     LARGE_INTEGER c;
     return QueryPerformanceCounter(&c) ? c.QuadPart : 0;
   }
-  bool waitUntil(int64_t deadline, const std::function<bool()>& ready) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      if (ready && ready()) return true;
-      int64_t t = now();
-      if (t >= deadline) return false;
-      if (deadline == kForever || frequency_ == 0) {
-        changed_.wait(lock);
-      } else {
-        auto ns = std::chrono::nanoseconds(int64_t(double(deadline - t) * 1e9 / double(frequency_)) + 1);
-        changed_.wait_for(lock, ns);
-      }
-    }
-  }
-  void wake() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    changed_.notify_all();
-  }
 
  private:
   int64_t frequency_ = 0;
-  std::mutex mutex_;
-  std::condition_variable changed_;
 };
 
 }  // namespace
 
-std::unique_ptr<Clock> makeRealClock() { return std::make_unique<RealClock>(); }
+std::unique_ptr<Clock> makeRealClock() { return std::make_unique<Win32Clock>(); }
 
 }  // namespace tarvo
