@@ -4,7 +4,7 @@
 
 namespace tarvo::sim {
 
-ParallelFlash::ParallelFlash(const FlashChip& chip) : chip_(chip), array_(chip.size) {}
+ParallelFlash::ParallelFlash(const FlashChip& chip) : FlashModel(chip) {}
 
 void ParallelFlash::startPageWriteIfDue(int64_t now) {
   if (!loading_) return;
@@ -144,74 +144,11 @@ bool ParallelFlash::busy() {
   return array_.busy() || loading_;
 }
 
-std::vector<uint8_t> ParallelFlash::content() {
-  std::lock_guard lock(mutex_);
-  settleLocked(flashNow());
-  return array_.content();
-}
-
-uint8_t ParallelFlash::at(uint32_t address) {
-  std::lock_guard lock(mutex_);
-  settleLocked(flashNow());
-  return array_.at(address);
-}
-
-void ParallelFlash::fill(uint32_t offset, std::span<const uint8_t> bytes) {
-  std::lock_guard lock(mutex_);
-  array_.fill(offset, bytes);
-}
-
-void ParallelFlash::fillAll(uint8_t value) {
-  std::lock_guard lock(mutex_);
-  array_.fillAll(value);
-}
-
-std::vector<FlashOpRecord> ParallelFlash::log() {
-  std::lock_guard lock(mutex_);
-  settleLocked(flashNow());
-  return array_.log();
-}
-
-void ParallelFlash::clearLog() {
-  std::lock_guard lock(mutex_);
-  array_.clearLog();
-}
-
-void ParallelFlash::failNextProgram() {
-  std::lock_guard lock(mutex_);
-  array_.failNextProgram();
-}
-
-void ParallelFlash::failNextErase() {
-  std::lock_guard lock(mutex_);
-  array_.failNextErase();
-}
-
-void ParallelFlash::stickByte(uint32_t address, uint8_t value) {
-  std::lock_guard lock(mutex_);
-  array_.stickByte(address, value);
-}
-
-void ParallelFlash::clearFaults() {
-  std::lock_guard lock(mutex_);
-  array_.clearFaults();
-}
-
-void ParallelFlash::powerLoss() {
-  std::lock_guard lock(mutex_);
-  const int64_t now = flashNow();
-  settleLocked(now);
-  array_.powerLoss(now);
+void ParallelFlash::losePowerLocked() {
   step_ = Step::Idle;
   idMode_ = false;
   loading_ = false;
   pageData_.clear();
-  powered_ = false;
-}
-
-void ParallelFlash::powerOn() {
-  std::lock_guard lock(mutex_);
-  powered_ = true;
 }
 
 }  // namespace tarvo::sim

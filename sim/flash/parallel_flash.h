@@ -22,53 +22,33 @@
 #include <mutex>
 #include <vector>
 
-#include "sim/flash/flash_array.h"
-#include "sim/flash/flash_catalogue.h"
+#include "sim/flash/flash_model.h"
 
 namespace tarvo::sim {
 
-class ParallelFlash {
+class ParallelFlash : public FlashModel {
  public:
   explicit ParallelFlash(const FlashChip& chip);
 
   uint8_t read(uint32_t address);
   void write(uint32_t address, uint8_t value);
 
-  const FlashChip& chip() const { return chip_; }
   bool busy();
   bool inIdMode() const { return idMode_; }
 
-  // Observation and faults (see FlashArray).
-  std::vector<uint8_t> content();
-  uint8_t at(uint32_t address);
-  void fill(uint32_t offset, std::span<const uint8_t> bytes);
-  void fillAll(uint8_t value);
-  std::vector<FlashOpRecord> log();
-  void clearLog();
-  void failNextProgram();
-  void failNextErase();
-  void stickByte(uint32_t address, uint8_t value);
-  void clearFaults();
-  // Power goes: the operation in flight never lands, command state is lost.
-  // Until powerOn() reads give FFh and writes do nothing.
-  void powerLoss();
-  void powerOn();
 
  private:
   enum class Step : uint8_t { Idle, Unlocked1, Unlocked2, ProgramByte, Erase3, Erase4, Erase5, PageLoad };
 
-  void settleLocked(int64_t now);
+  void settleLocked(int64_t now) override;
+  void losePowerLocked() override;
   void startPageWriteIfDue(int64_t now);
   bool isUnlock1(uint32_t a) const { return (a & chip_.unlockMask) == chip_.unlock1; }
   bool isUnlock2(uint32_t a) const { return (a & chip_.unlockMask) == chip_.unlock2; }
   void command(uint32_t address, uint8_t value, int64_t now);
 
-  const FlashChip& chip_;
-  std::mutex mutex_;
-  FlashArray array_;
   Step step_ = Step::Idle;
   bool idMode_ = false;
-  bool powered_ = true;
   bool toggle_ = false;
   uint8_t pollByte_ = 0;  // the byte being programmed (data polling), 0 during an erase
 

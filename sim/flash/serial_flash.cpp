@@ -6,8 +6,20 @@
 
 namespace tarvo::sim {
 
-SerialFlash::SerialFlash(const FlashChip& chip)
-    : chip_(chip), array_(chip.size), status_(chip.powerUpStatus) {}
+SerialFlash::SerialFlash(const FlashChip& chip) : FlashModel(chip), status_(chip.powerUpStatus) {}
+
+void SerialFlash::losePowerLocked() {
+  selected_ = false;
+  aaiActive_ = false;
+  ewsrArmed_ = false;
+  clearWelWhenDone_ = false;
+  status_ &= uint8_t(~kWel);
+}
+
+// The SST parts set their block-protect bits again; other chips keep theirs.
+void SerialFlash::powerUpLocked() {
+  if (chip_.volatileStatus) status_ = chip_.powerUpStatus;
+}
 
 void SerialFlash::settleLocked(int64_t now) {
   if (!array_.settle(now) && clearWelWhenDone_) {
@@ -262,79 +274,6 @@ bool SerialFlash::aaiActive() {
 int SerialFlash::ignoredCommands() {
   std::lock_guard lock(mutex_);
   return ignored_;
-}
-
-std::vector<uint8_t> SerialFlash::content() {
-  std::lock_guard lock(mutex_);
-  settleLocked(flashNow());
-  return array_.content();
-}
-
-uint8_t SerialFlash::at(uint32_t address) {
-  std::lock_guard lock(mutex_);
-  settleLocked(flashNow());
-  return array_.at(address);
-}
-
-void SerialFlash::fill(uint32_t offset, std::span<const uint8_t> bytes) {
-  std::lock_guard lock(mutex_);
-  array_.fill(offset, bytes);
-}
-
-void SerialFlash::fillAll(uint8_t value) {
-  std::lock_guard lock(mutex_);
-  array_.fillAll(value);
-}
-
-std::vector<FlashOpRecord> SerialFlash::log() {
-  std::lock_guard lock(mutex_);
-  settleLocked(flashNow());
-  return array_.log();
-}
-
-void SerialFlash::clearLog() {
-  std::lock_guard lock(mutex_);
-  array_.clearLog();
-}
-
-void SerialFlash::failNextProgram() {
-  std::lock_guard lock(mutex_);
-  array_.failNextProgram();
-}
-
-void SerialFlash::failNextErase() {
-  std::lock_guard lock(mutex_);
-  array_.failNextErase();
-}
-
-void SerialFlash::stickByte(uint32_t address, uint8_t value) {
-  std::lock_guard lock(mutex_);
-  array_.stickByte(address, value);
-}
-
-void SerialFlash::clearFaults() {
-  std::lock_guard lock(mutex_);
-  array_.clearFaults();
-}
-
-void SerialFlash::powerLoss() {
-  std::lock_guard lock(mutex_);
-  const int64_t now = flashNow();
-  settleLocked(now);
-  array_.powerLoss(now);
-  powered_ = false;
-  selected_ = false;
-  aaiActive_ = false;
-  ewsrArmed_ = false;
-  clearWelWhenDone_ = false;
-  status_ &= uint8_t(~kWel);
-}
-
-void SerialFlash::powerOn() {
-  std::lock_guard lock(mutex_);
-  if (powered_) return;
-  powered_ = true;
-  if (chip_.volatileStatus) status_ = chip_.powerUpStatus;
 }
 
 std::vector<uint8_t> spiTransaction(SpiDevice& device, std::span<const uint8_t> out, size_t receive) {

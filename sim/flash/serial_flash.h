@@ -25,13 +25,12 @@
 #include <span>
 #include <vector>
 
-#include "sim/flash/flash_array.h"
-#include "sim/flash/flash_catalogue.h"
+#include "sim/flash/flash_model.h"
 #include "sim/spi.h"
 
 namespace tarvo::sim {
 
-class SerialFlash : public SpiDevice {
+class SerialFlash : public SpiDevice, public FlashModel {
  public:
   explicit SerialFlash(const FlashChip& chip);
 
@@ -39,7 +38,6 @@ class SerialFlash : public SpiDevice {
   uint8_t transfer(uint8_t out) override;
   void deselect() override;
 
-  const FlashChip& chip() const { return chip_; }
   // The status register as RDSR would read it now.
   uint8_t status();
   bool busy();
@@ -48,28 +46,14 @@ class SerialFlash : public SpiDevice {
   // not allowed during AAI.
   int ignoredCommands();
 
-  // Observation and faults (see FlashArray).
-  std::vector<uint8_t> content();
-  uint8_t at(uint32_t address);
-  void fill(uint32_t offset, std::span<const uint8_t> bytes);
-  void fillAll(uint8_t value);
-  std::vector<FlashOpRecord> log();
-  void clearLog();
-  void failNextProgram();
-  void failNextErase();
-  void stickByte(uint32_t address, uint8_t value);
-  void clearFaults();
-  // Power goes: the operation in flight never lands, WEL and AAI are lost;
-  // until powerOn() the chip does not answer (FFh). At power-up the SST parts
-  // set their block-protect bits again; other chips keep theirs.
-  void powerLoss();
-  void powerOn();
 
  private:
   static constexpr uint8_t kBusy = 0x01;
   static constexpr uint8_t kWel = 0x02;
 
-  void settleLocked(int64_t now);
+  void settleLocked(int64_t now) override;
+  void losePowerLocked() override;
+  void powerUpLocked() override;
   uint8_t statusLocked(int64_t now);
   uint8_t outputFor(size_t index, int64_t now);
   void execute(int64_t now);
@@ -84,11 +68,7 @@ class SerialFlash : public SpiDevice {
   void aaiProgram(uint32_t address, std::span<const uint8_t> bytes, int64_t now);
   void ignore() { ++ignored_; }
 
-  const FlashChip& chip_;
-  std::mutex mutex_;
-  FlashArray array_;
   uint8_t status_;  // stored bits: WEL and the writable bits (BUSY and AAI are computed)
-  bool powered_ = true;
   bool selected_ = false;
   bool busyAtSelect_ = false;
   bool ewsrArmed_ = false;
