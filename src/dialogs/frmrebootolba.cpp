@@ -1,0 +1,68 @@
+#include "dialogs/frmrebootolba.h"
+
+#include "dialogs/dialog_fonts.h"
+#include "dialogs/dialog_icon.h"
+#include "dialogs/restart_buttons.h"
+
+namespace tarvo {
+
+TRebootOLBA::TRebootOLBA(ui::Form* owner)
+    : ui::Form("TRebootOLBA", owner),
+      Label1(add<ui::Label>("Label1")),
+      Image1(add<ui::Image>("Image1")),
+      Label2(add<ui::Label>("Label2")),
+      cmdRebootOLBANow(add<ui::Button>("cmdRebootOLBANow")) {
+  setCaption("Reboot Warning");
+  setBorderStyle(ui::BorderStyle::Dialog);
+  setBorderIcons(0);
+  setStayOnTop(true);
+  setPosition(ui::FormPosition::OwnerCenter);
+  setClientSize(448, 147);
+  setDialogWindowIcon(*this);
+
+  Label1.setAutoSize(false);
+  Label1.setFont(designFont("Tahoma", 8, true));
+  Label1.setColor(ui::clBlack);
+  Label1.setBounds(52, 12, 377, 13);
+  Label1.setText("The firmware has been successfully updated.");
+  setDialogIcon(Image1);
+  Image1.setLeft(12);
+  Image1.setTop(8);
+  Label2.setAutoSize(false);
+  Label2.setWordWrap(true);
+  Label2.setFont(designFont("Tahoma", 8, true));
+  Label2.setColor(ui::clBlack);
+  Label2.setBounds(52, 52, 385, 45);
+  Label2.setText("Please restart your computer to complete the installation.");
+
+  setRestartButton(cmdRebootOLBANow, ui::ButtonKind::Yes, 167, 112, 102, "Reboot", "RebootOLBA Now");
+  cmdRebootOLBANow.onClick = [this] { cmdRebootOLBANowClick(); };
+}
+
+void TRebootOLBA::Translate(int32_t language) {
+  if (language == kLanguageChinese) {
+    setCaption("重新啟動警告");
+    Label1.setText("韌體更新已經完全成功 !");
+    Label2.setText("新的韌體在重新啟動之後才能正常運作.\n請關閉視窗作業系統並重新啟動.");
+    cmdRebootOLBANow.setText("重新啟動");
+  } else if (language == kLanguageJapanese) {
+    setCaption("再起動警告");
+    setJapaneseFont(Label1, 9);
+    Label1.setText("ファームウェアのアップデートは、正常に終了しました。");
+    setJapaneseFont(Label2, 9);
+    Label2.setText(
+        "更新された内容は、コンピュータの再起動後有効になります。\nWindowsを終了し、コンピュータを再起動してください。");
+    setJapaneseFont(cmdRebootOLBANow, 8);
+    cmdRebootOLBANow.setText("再起動");
+  } else {
+    setCaption("Reboot Warning");
+    Label1.setText("The firmware has been successfully updated.");
+    Label2.setText("Please restart your computer to complete the installation.");
+    cmdRebootOLBANow.setText("Reboot");
+  }
+}
+
+// The Yes kind of the button ends the dialog once this returns.
+void TRebootOLBA::cmdRebootOLBANowClick() { requestRestart(); }
+
+}  // namespace tarvo

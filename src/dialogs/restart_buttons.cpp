@@ -1,0 +1,21 @@
+#include "dialogs/restart_buttons.h"
+
+#include "os/os_info.h"
+
+namespace tarvo {
+
+void setRestartButton(ui::Button& button, ui::ButtonKind kind, int left, int top, int width,
+                      const std::string& text, const std::string& hint) {
+  button.setKind(kind);
+  button.setBounds(left, top, width, 25);
+  button.setText(text);
+  button.setHint(hint);
+  button.setFontStyle(true);
+}
+
+bool requestRestart() {
+  OSInfo os;
+  return os.restartComputer();
+}
+
+}  // namespace tarvo
