@@ -11,6 +11,8 @@ ui::Font designFont(const char* face, int points, bool bold, bool underline) {
   return f;
 }
 
+ui::Font dialogFormFont() { return designFont("Tahoma", 8); }
+
 void setJapaneseFont(ui::Control& control, int points) {
   ui::Font f = control.font();
   f.name = "MS Gothic";

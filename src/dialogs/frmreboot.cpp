@@ -18,6 +18,7 @@ TReboot::TReboot(ui::Form* owner)
   setBorderIcons(0);
   setPosition(ui::FormPosition::OwnerCenter);
   setClientSize(302, 104);
+  setFont(dialogFormFont());
   setDialogWindowIcon(*this);
 
   Label1.setFont(designFont("Tahoma", 8, true));

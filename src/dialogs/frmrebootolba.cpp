@@ -18,6 +18,7 @@ TRebootOLBA::TRebootOLBA(ui::Form* owner)
   setStayOnTop(true);
   setPosition(ui::FormPosition::OwnerCenter);
   setClientSize(448, 147);
+  setFont(dialogFormFont());
   setDialogWindowIcon(*this);
 
   Label1.setAutoSize(false);

@@ -1,5 +1,6 @@
 #include "dialogs/frmshortmsg.h"
 
+#include "dialogs/dialog_fonts.h"
 #include "ui/application.h"
 
 namespace tarvo {
@@ -11,6 +12,7 @@ TShortMsg::TShortMsg(ui::Form* owner)
   setStayOnTop(true);
   setPosition(ui::FormPosition::ScreenCenter);
   setClientSize(355, 79);
+  setFont(dialogFormFont());
   Label1.setAutoSize(false);
   Label1.setAlignment(ui::Alignment::Center);
   Label1.setBounds(32, 16, 297, 17);

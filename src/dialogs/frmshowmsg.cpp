@@ -16,6 +16,7 @@ TShowMsg::TShowMsg(ui::Form* owner)
   setBorderIcons(ui::biSystemMenu);
   setPosition(ui::FormPosition::OwnerCenter);
   setClientSize(362, 104);
+  setFont(dialogFormFont());
   setDialogWindowIcon(*this);
 
   setDialogIcon(Image1);

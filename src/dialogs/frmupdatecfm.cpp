@@ -35,6 +35,7 @@ TUpdateCfm::TUpdateCfm(ui::Form* owner)
   setBorderIcons(0);
   setPosition(ui::FormPosition::ScreenCenter);
   setClientSize(462, 212);
+  setFont(dialogFormFont());
   setDialogWindowIcon(*this);
 
   Label1.setAutoSize(false);

@@ -10,6 +10,7 @@ void setNoticeFrame(ui::Form& form, const std::string& caption, int clientWidth,
   form.setBorderIcons(ui::biSystemMenu);
   form.setPosition(ui::FormPosition::ScreenCenter);
   form.setClientSize(clientWidth, clientHeight);
+  form.setFont(dialogFormFont());
 }
 
 void setBoldLabel(ui::Label& label, int left, int top, int width, int height, bool wordWrap,

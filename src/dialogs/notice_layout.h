@@ -8,7 +8,8 @@
 
 namespace tarvo {
 
-// Dialog frame with the close box, centred on the screen, the given client size.
+// Dialog frame with the close box, centred on the screen, the given client
+// size, the dialogs' form font.
 void setNoticeFrame(ui::Form& form, const std::string& caption, int clientWidth, int clientHeight);
 // A label of fixed size in bold "Tahoma" 8 pt, black.
 void setBoldLabel(ui::Label& label, int left, int top, int width, int height, bool wordWrap,

@@ -187,6 +187,8 @@ TEST_F(DialogTest, NoticeDesigns) {
     EXPECT_EQ(c.ok->height(), 25);
     EXPECT_TRUE(c.ok->isDefault());
     EXPECT_EQ(c.ok->text(), "OK");
+    // The buttons follow the form font, one with Chinese and Japanese glyphs.
+    expectDesignFont(*c.ok, "Tahoma", 8, false);
   }
   EXPECT_EQ(user.Label2.left(), 56);
   EXPECT_EQ(user.Label2.top(), 44);

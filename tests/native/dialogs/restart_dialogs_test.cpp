@@ -70,6 +70,7 @@ TEST_F(RestartDialogTest, RebootDesign) {
   EXPECT_EQ(d.cmdRebootNow.text(), "&Now");
   EXPECT_EQ(d.cmdRebootNow.hint(), "Reboot Now");
   EXPECT_EQ(d.cmdRebootNow.buttonKind(), ui::ButtonKind::Yes);
+  expectDesignFont(d.cmdRebootNow, "Tahoma", 8, true);
   EXPECT_EQ(d.cmdRebootLater.left(), 71);
   EXPECT_EQ(d.cmdRebootNow.left(), 163);
   EXPECT_EQ(d.Label2.text(), "A reboot is necesarry, and that all data should be saved. ");

@@ -43,7 +43,10 @@ void settle(int ms) {
 // Copies the window's screen rectangle (frame included) into a 24-bit BMP.
 bool saveWindow(HWND h, const std::string& path) {
   RECT r;
-  if (!GetWindowRect(h, &r)) return false;
+  if (!h || !GetWindowRect(h, &r)) {
+    std::fprintf(stderr, "no window rectangle (error %lu)\n", GetLastError());
+    return false;
+  }
   const int w = r.right - r.left, hgt = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
@@ -72,7 +75,10 @@ bool saveWindow(HWND h, const std::string& path) {
   fh.bfOffBits = sizeof(fh) + sizeof(bi);
   fh.bfSize = DWORD(fh.bfOffBits + pixels.size());
   FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  if (!f) {
+    std::perror(path.c_str());
+    return false;
+  }
   bool ok = std::fwrite(&fh, sizeof(fh), 1, f) == 1 && std::fwrite(&bi, sizeof(bi), 1, f) == 1 &&
             std::fwrite(pixels.data(), 1, pixels.size(), f) == pixels.size();
   return std::fclose(f) == 0 && ok;
