@@ -250,6 +250,17 @@ void Win32Toolkit::applyFormStyle(Form& f) {
 
 void Win32Toolkit::formChanged(Form& f) { applyFormStyle(f); }
 
+namespace {
+// The static-control style of a label: its alignment, and left-aligned text
+// either wrapping at the label's width or kept on one line.
+DWORD labelStyle(const Label& l) {
+  return l.alignment() == Alignment::Center  ? SS_CENTER
+         : l.alignment() == Alignment::Right ? SS_RIGHT
+         : l.wordWrap()                      ? SS_LEFT
+                                             : SS_LEFTNOWORDWRAP;
+}
+}  // namespace
+
 void Win32Toolkit::createControl(Control& c) {
   HWND parent = handleOf(c.form());
   if (!parent) return;
@@ -258,14 +269,9 @@ void Win32Toolkit::createControl(Control& c) {
   DWORD ex = 0;
   bool container = false;
   switch (c.kind()) {
-    case ControlKind::Label: {
-      auto& l = static_cast<Label&>(c);
-      style |= l.alignment() == Alignment::Center  ? SS_CENTER
-               : l.alignment() == Alignment::Right ? SS_RIGHT
-               : l.wordWrap()                      ? SS_LEFT
-                                                   : SS_LEFTNOWORDWRAP;
+    case ControlKind::Label:
+      style |= labelStyle(static_cast<Label&>(c));
       break;
-    }
     case ControlKind::ComboBox:
       cls = L"COMBOBOX";
       style |= CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | CBS_OWNERDRAWFIXED * 0;
@@ -381,6 +387,13 @@ void Win32Toolkit::controlChanged(Control& c) {
       break;
     }
     case ControlKind::Bevel: break;
+    case ControlKind::Label: {
+      // Alignment and word wrap may change after the window exists.
+      const LONG style = GetWindowLongW(h, GWL_STYLE);
+      const LONG want = (style & ~LONG(SS_TYPEMASK)) | LONG(labelStyle(static_cast<Label&>(c)));
+      if (want != style) SetWindowLongW(h, GWL_STYLE, want);
+      [[fallthrough]];
+    }
     default: {
       std::wstring t = displayText(c.text());
       wchar_t current[1024];
