@@ -1,67 +1,68 @@
-// The program's first steps: decode the package's options, refuse a damaged
-// package or one without firmware, and end with the exit code of the mode.
-// The window, the drive paths and the update run on top of these.
+// The entry point: the application object, the main window with the startup
+// sequence, the auto-created forms, the message loop, and the display of an
+// exception that escapes them.
 #include "main/entry.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
+#include <exception>
+#include <memory>
 
-#include "os/system_services.h"
-#include "package/package.h"
+#include "atapi/system_scsi_host.h"
+#include "dialogs/frmejectdisc.h"
+#include "dialogs/frminvaliduser.h"
+#include "dialogs/frmmostupdate.h"
+#include "dialogs/frmnoproperdrive.h"
+#include "dialogs/frmrebootqv.h"
+#include "dialogs/frmshortmsg.h"
+#include "dialogs/frmwarningqv.h"
 #include "package/package_region.h"
-#include "package/settings.h"
-#include "package/validation.h"
+#include "ui/application.h"
+#include "ui/message_dialog.h"
+#include "ui/toolkit.h"
 
 namespace tarvo {
 
 namespace {
 
-bool hasSilentSwitch(const std::vector<std::string>& args) {
-  return std::any_of(args.begin(), args.end(), [](std::string a) {
-    std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return a == "/S";
-  });
-}
-
-// "No F/W in executable !" in the package's language.
-const char* noFirmwareText(int32_t language) {
-  switch (language) {
-    case 1: return "執行檔並無韌體檔案存在 !";
-    case 2: return "EXE FILEにファムウェアが見つかりません。";
-    default: return "No F/W in executable !";
-  }
+void showException(const std::string& message) {
+  ui::messageBox(message, ui::application().title(), ui::mbOk | ui::mbIconStop);
 }
 
 }  // namespace
 
-int tarvoMain(const std::vector<std::string>& args) {
-  PackageWriter package(packageRegion());
-  const bool quiet = hasSilentSwitch(args);
-  SystemServices& os = systemServices();
+ScsiHostFactory systemScsiHosts() {
+  return [](const AtapiPlatform& platform) {
+    return makeSystemScsiHost(platform, [](std::string_view text, std::string_view caption) {
+      ui::messageBox(std::string(text), std::string(caption), ui::mbOk | ui::mbIconStop);
+    });
+  };
+}
 
-  // A damaged package is refused with a message of its own, in English (the
-  // language digit itself may be the bad one). A caller of mode 6 must not
-  // read success: 259 unless the mode is readable and not 6.
-  PackageProblems problems = validatePackage(package.view());
-  const char modeChar = package.view().optionChar(1);
-  const int exitForDamage = (modeChar >= '0' && modeChar <= '9' && modeChar != '6') ? 0 : 259;
-  if (!problems.empty()) {
-    if (!quiet) {
-      std::string text = "The firmware package of this program is damaged:\n";
-      for (const auto& p : problems) text += "\n" + p.message;
-      os.messageBox(text, "Error", mb::kOk | mb::kIconError);
-    }
-    return exitForDamage;
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
+  ui::Application& app = ui::application();
+  std::unique_ptr<TTarvoMain> main;
+  std::vector<std::unique_ptr<ui::Form>> forms;
+  try {
+    app.setTitle("Tarvo");
+    StartupEnvironment env{args, packageRegion(), std::move(hosts)};
+    main = std::make_unique<TTarvoMain>(std::move(env));
+    app.setMainForm(main.get());
+    forms.push_back(std::make_unique<TInvalidUser>(main.get()));
+    forms.push_back(std::make_unique<TNoProperDrive>(main.get()));
+    forms.push_back(std::make_unique<TMostUpdate>(main.get()));
+    forms.push_back(std::make_unique<TEjectDisc>(main.get()));
+    forms.push_back(std::make_unique<TfrmWarning>(main.get()));
+    forms.push_back(std::make_unique<TfrmRestart>(main.get()));
+    forms.push_back(std::make_unique<TShortMsg>(main.get()));
+    app.run();
+  } catch (const std::exception& e) {
+    showException(e.what());
+  } catch (...) {
+    showException("");
   }
-
-  GlobalSettings settings;
-  decodeSettings(package, settings);
-  const int exitCode = settings.mode == 6 ? 259 : 0;
-  if (settings.imageCount == 0) {
-    if (!quiet) os.messageBox(noFirmwareText(settings.language), "Error", mb::kOk | mb::kIconError);
-    return exitCode;
-  }
+  const int exitCode = main ? main->exitCode : 0;
+  forms.clear();
+  app.setMainForm(nullptr);
+  main.reset();
   return exitCode;
 }
 

@@ -1,5 +1,5 @@
-// The Windows GUI entry point: arguments come from the wide command line,
-// converted to UTF-8 for the portable code.
+// The Windows GUI entry point: the Win32 toolkit; arguments come from the wide
+// command line, converted to UTF-8 for the portable code.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main/entry.h"
+#include "ui/win32/win32_toolkit.h"
 
 namespace {
 std::string toUtf8(const wchar_t* w) {
@@ -24,5 +25,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::vector<std::string> args;
   for (int i = 1; argv && i < argc; ++i) args.push_back(toUtf8(argv[i]));
   if (argv) LocalFree(argv);
-  return tarvo::tarvoMain(args);
+  tarvo::ui::Win32Toolkit toolkit;
+  return tarvo::tarvoMain(args, tarvo::programScsiHosts());
 }

@@ -1,0 +1,138 @@
+// TTarvoMain's handlers: layout on show, the selection state, closing, the
+// self-closing message boxes, the flash sequences' callbacks and the release
+// of the path objects.
+#include <string>
+
+#include "app/frmtarvo.h"
+#include "app/startup_texts.h"
+#include "package/settings.h"
+#include "ui/application.h"
+#include "ui/message_dialog.h"
+#include "ui/toolkit.h"
+#include "update/constraint_check.h"
+
+namespace tarvo {
+
+PathRecords TTarvoMain::pathRecords() {
+  PathRecords r;
+  r.path = accessPathOf(globalSettings);
+  if (r.path == AccessPath::Atapi && enumDevice)
+    r.records = std::span<DriveRecord>(enumDevice->drives, enumDevice->driveCount);
+  return r;
+}
+
+void TTarvoMain::listDrives() {
+  tarvo::listDrives(driveList, pathRecords(), FitRules::from(package_.view(), globalSettings, longRevisionMode),
+                    globalSettings.listMatchedOnly != 0);
+  driveListText = driveList.driveListText();
+  entryIndex = driveList.entryIndex();
+  cboDrives.setItems(driveList.lines());
+  cboDrives.setItemIndex(driveList.selected());
+}
+
+int TTarvoMain::countFittingDrives() { return tarvo::countFittingDrives(pathRecords()); }
+
+void TTarvoMain::FormShow() {
+  lblOldFW.setLeft(lblUpdateMsg.left() + lblUpdateMsg.width() + 10);
+  lblTo.setLeft(lblOldFW.left() + lblOldFW.width() + 10);
+  lblNewFW.setLeft(lblTo.left() + lblTo.width() + 10);
+  for (ui::Label* l : {&lblOldFW, &lblTo, &lblNewFW})
+    l->setTop(lblUpdateMsg.top() + lblUpdateMsg.height() / 2 - l->height() / 2);
+  if (globalSettings.unattended) cmdUpdateClick();
+}
+
+void TTarvoMain::FormPaint() {
+  if (globalSettings.mode == 2 && wizardHook) wizardHook(*this);
+}
+
+void TTarvoMain::cmdUpdateClick() {
+  if (updateHook) updateHook(*this);
+}
+
+void TTarvoMain::cboDrivesChange() {
+  const int e = cboDrives.itemIndex();
+  if (e < 0 || e >= kDriveListEntries) return;
+  const PathRecords records = pathRecords();
+  const int32_t index = entryIndex[size_t(e)];
+  if (records.path == AccessPath::Atapi && enumDevice) enumDevice->SelectDrive(int16_t(index));
+  const DriveRecord* drive = DriveList::recordOf(records, index);
+  if (!drive) return;
+  const int32_t lang = globalSettings.language;
+  if (!drive->matched) {
+    cmdUpdate.setEnabled(false);
+    lblOldFW.hide();
+    lblTo.hide();
+    lblNewFW.hide();
+    lblUpdateMsg.setText(texts::notAllowed(lang));
+    lblUpdateMsg.setColor(ui::clMaroon);
+    return;
+  }
+  if (globalSettings.mode == 3 && (drive->latest == 1 || drive->confirmDowngrade == 1)) {
+    cmdUpdate.setEnabled(false);
+    lblOldFW.hide();
+    lblTo.hide();
+    lblNewFW.hide();
+    lblUpdateMsg.setText(texts::kAlreadyLatest);
+    lblUpdateMsg.setColor(ui::clMaroon);
+    return;
+  }
+  cmdUpdate.setEnabled(true);
+  lblOldFW.show();
+  lblTo.show();
+  lblNewFW.show();
+  lblUpdateMsg.setText(texts::willBeUpdated(lang));
+  lblUpdateMsg.setColor(ui::clBlack);
+  lblTo.setColor(ui::clBlack);
+  const int group = drive->group >= 0 && drive->group < pkg::kGroupCount ? drive->group : 0;
+  lblNewFW.setText(std::string(package_.view().newRevision(group)));
+  const bool longRev = longRevisionMode && records.path != AccessPath::Mtk;
+  lblOldFW.setText(longRev ? std::string(drive->longRevision) : std::string(drive->revision));
+}
+
+void TTarvoMain::cmdCloseClick() { ui::application().terminate(); }
+
+void TTarvoMain::tmrCloseMsgTimer() {
+  tmrCloseMsg.stop();
+  // Only a window of this process is ever closed (the toolkit looks no further).
+  ui::closeWindowWithCaption(autoCloseCaption);
+}
+
+void TTarvoMain::FormDestroy() {
+  enumDevice.reset();
+  for (auto& image : slotImage) image.reset();
+}
+
+void TTarvoMain::onProgress(int32_t percent) {
+  auto apply = [this, percent] {
+    pbar.setRange(0, 100);
+    pbar.setStep(1);
+    pbar.setPosition(percent);
+    const int max = pbar.max() > 0 ? pbar.max() : 1;
+    lblPercent.setText(std::to_string(pbar.position() * 100 / max) + " %");
+  };
+  if (ui::toolkit().onWindowThread()) {
+    apply();
+    ui::application().processMessages();
+  } else {
+    ui::postToWindowThread(apply);
+  }
+}
+
+void TTarvoMain::onMessage(const std::string& text) {
+  if (ui::toolkit().onWindowThread()) {
+    lblMsg.setText(text);
+    ui::application().processMessages();
+  } else {
+    ui::postToWindowThread([this, copy = text] { lblMsg.setText(copy); });
+  }
+}
+
+void mainWindowProgress(int32_t percent) {
+  if (TTarvoMain* w = globalSettings.mainWindow) w->onProgress(percent);
+}
+
+void mainWindowMessage(const std::string& text) {
+  if (TTarvoMain* w = globalSettings.mainWindow) w->onMessage(text);
+}
+
+}  // namespace tarvo
