@@ -33,6 +33,10 @@ struct StartupEnvironment {
   std::span<uint8_t, pkg::kPackageSize> package;
   ScsiHostFactory scsiHostFactory;
   FileReader fileReader = readFileFromDisk;
+  // What cmdUpdateClick runs (the update run), and the wizard front-end of
+  // mode 2; both may be empty.
+  std::function<void(class TTarvoMain&)> updateHook;
+  std::function<void(class TTarvoMain&)> wizardHook;
 };
 
 class TTarvoMain : public ui::Form {

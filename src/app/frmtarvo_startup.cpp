@@ -48,6 +48,8 @@ TTarvoMain::TTarvoMain(StartupEnvironment env, ui::Form* owner)
       tmrCloseMsg(addTimer("tmrCloseMsg")),
       package_(env.package),
       env_(std::move(env)) {
+  updateHook = env_.updateHook;
+  wizardHook = env_.wizardHook;
   design();
   startup();
 }

@@ -43,7 +43,7 @@ int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
   std::vector<std::unique_ptr<ui::Form>> forms;
   try {
     app.setTitle("Tarvo");
-    StartupEnvironment env{args, packageRegion(), std::move(hosts)};
+    StartupEnvironment env{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}};
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
     forms.push_back(std::make_unique<TInvalidUser>(main.get()));
