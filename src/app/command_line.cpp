@@ -26,6 +26,24 @@ std::filesystem::path pathOf(const std::string& name) {
   return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
+// Every record that is not a placeholder already becomes "#FLSH" with its
+// group and record number (from 0), "#", "#", "#": a group whose first record
+// is a placeholder fits every drive, so the file is offered for all of them.
+void convertRecordsToPlaceholders(PackageWriter& package) {
+  auto bytes = package.bytes();
+  for (int g = 0; g < pkg::kGroupCount; ++g)
+    for (int k = 0; k < pkg::kRecordsPerGroup; ++k) {
+      uint8_t* r = bytes.data() + pkg::recordOffset(g, k);
+      if (r[0] == '#') continue;
+      std::memset(r, 0, pkg::kRecordSize);
+      const char low[] = {'#', 'F', 'L', 'S', 'H', char('0' + g), char('0' + k)};
+      std::memcpy(r + pkg::kLowRevisionOffset, low, sizeof low);
+      r[pkg::kHighRevisionOffset] = '#';
+      r[pkg::kVendorOffset] = '#';
+      r[pkg::kProductOffset] = '#';
+    }
+}
+
 }  // namespace
 
 FileRead readFileFromDisk(const std::string& name, uint64_t limit) {
@@ -113,7 +131,7 @@ bool loadImageFile(const FileRead& file, PackageWriter& package) {
   package.setImageStart(0, 0);
   package.setImageSize(0, *used);
   scanImageRevision(package, std::span<const uint8_t>(area.data(), *used));
-  package.makeAllRecordsPlaceholders();
+  convertRecordsToPlaceholders(package);
   return true;
 }
 
