@@ -1,6 +1,7 @@
 // tarvo-demo: three simulated drives instead of the system's, so the program
-// can be run end to end without hardware. Two identify as the KORVANEX
-// DVD RW DRIVE (revisions 1.00 and 1.20), one as another maker's drive.
+// can be run end to end without hardware. Two identify as the MERU
+// DVD RW QT-M41B of the demo release (revisions UFY5 and UFY8), one as another
+// maker's drive, which the demo package does not fit.
 #include <memory>
 
 #include "main/entry.h"
@@ -25,9 +26,9 @@ sim::SimSystem& demoSystem() {
       entry.address = {1, 0, target, 0};
       s->addScsiDrive(root, c, entry);
     };
-    addDrive("D:\\", "KORVANEX", "DVD RW DRIVE", "1.00", 0);
-    addDrive("E:\\", "KORVANEX", "DVD RW DRIVE", "1.20", 1);
-    addDrive("F:\\", "OTHERCO", "CD-ROM 52X", "2.10", 0);
+    addDrive("D:\\", "MERU", "DVD RW QT-M41B", "UFY5", 0);
+    addDrive("E:\\", "MERU", "DVD RW QT-M41B", "UFY8", 1);
+    addDrive("F:\\", "KORVANEX", "DVD RW DRIVE", "1.00", 2);
     return s;
   }();
   return *system;
