@@ -63,15 +63,15 @@ std::unique_ptr<Form> buildMessageForm(const std::string& className, const std::
   msg.setText(text);
   msg.setBounds(textLeft, kMargin, msg.width(), msg.height());
 
-  struct Spec { DialogButton flag; const char* name; const char* caption; int result; };
-  static constexpr Spec kSpecs[] = {{dbYes, "Yes", "&Yes", mrYes},
+  struct ButtonKind { DialogButton flag; const char* name; const char* caption; int result; };
+  static constexpr ButtonKind kButtonKinds[] = {{dbYes, "Yes", "&Yes", mrYes},
                                     {dbNo, "No", "&No", mrNo},
                                     {dbOK, "OK", "OK", mrOk},
                                     {dbCancel, "Cancel", "Cancel", mrCancel}};
   if ((buttons & (dbYes | dbNo | dbOK | dbCancel)) == 0) buttons = dbOK;
   std::vector<Button*> made;
   Button* defaultButton = nullptr;
-  for (const Spec& s : kSpecs) {
+  for (const ButtonKind& s : kButtonKinds) {
     if (!(buttons & s.flag)) continue;
     Button& b = f.add<Button>(s.name);
     b.setText(s.caption);
