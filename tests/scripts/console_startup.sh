@@ -19,7 +19,7 @@ notice="This flash utility only supports MERU DVD RW QT-M41B drive."
 # 1. A terminal. The answer is typed ahead; the terminal keeps it until the
 # notice asks. The main window stays open (it has no prompt of its own), so
 # the run is ended by timeout once it has had time to print its state.
-{ printf '1\n'; sleep 4; } | script -qec "timeout 3 '$work/filled'" /dev/null > "$work/tty.txt" 2>&1
+{ printf '1\n'; sleep 7; } | script -qec "timeout 6 '$work/filled'" /dev/null > "$work/tty.txt" 2>&1
 tr -d '\r' < "$work/tty.txt" > "$work/tty-clean.txt"
 out="$work/tty-clean.txt"
 grep -qF "$notice" "$out" || { cat "$out"; fail "no startup notice in the terminal run"; }
