@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "os/system_services.h"
 #include "ui/types.h"
 
 namespace tarvo::ui {
@@ -17,17 +18,17 @@ class Control;
 class Form;
 class Timer;
 
-// Flags of the system message box (the MessageBox values).
+// Flags of the message box: the system's values, as the os seam defines them.
 enum MessageBoxFlags : unsigned {
-  mbOk = 0x0,
-  mbOkCancel = 0x1,
-  mbYesNoCancel = 0x3,
-  mbYesNo = 0x4,
-  mbIconStop = 0x10,
-  mbIconQuestion = 0x20,
-  mbIconWarning = 0x30,
-  mbIconInformation = 0x40,
-  mbTopmost = 0x40000,
+  mbOk = mb::kOk,
+  mbOkCancel = mb::kOkCancel,
+  mbYesNoCancel = mb::kYesNoCancel,
+  mbYesNo = mb::kYesNo,
+  mbIconStop = mb::kIconError,
+  mbIconQuestion = mb::kIconQuestion,
+  mbIconWarning = mb::kIconWarning,
+  mbIconInformation = mb::kIconInformation,
+  mbTopmost = mb::kTopmost,
 };
 
 class Toolkit {
