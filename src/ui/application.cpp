@@ -25,12 +25,15 @@ void Application::run() {
   while (!terminated_) {
     tk.processPending();
     if (terminated_) break;
+    idle_ = true;
     tk.waitForMessage(Clock::kForever);
+    idle_ = false;
   }
 }
 
 void Application::reset() {
   terminated_ = false;
+  idle_ = false;
   mainForm_ = nullptr;
   showMainForm = true;
   title_.clear();

@@ -26,6 +26,9 @@ class Application {
   // Shows the main form (unless showMainForm is off) and runs the message loop
   // until termination. Returns at once when termination was already asked.
   void run();
+  // Whether the window thread is in run()'s own wait for the next message,
+  // with no handler running: the main form is idle and takes the user's input.
+  bool idleInMainLoop() const { return idle_; }
   // For tests: a fresh start.
   void reset();
 
@@ -33,6 +36,7 @@ class Application {
   std::string title_;
   Form* mainForm_ = nullptr;
   std::atomic<bool> terminated_{false};
+  bool idle_ = false;
 };
 
 Application& application();

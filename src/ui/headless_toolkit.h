@@ -107,6 +107,8 @@ class HeadlessToolkit : public Toolkit {
   virtual void formShown(Form&) {}
   void applyAction(Form& form, const UserAction& a);
   int64_t nextTimerDue() const;
+  // Closures posted and not yet run.
+  bool hasPosted() const { return queued_.load() != 0; }
   double nowMs() const;
   std::vector<FormView> transcript_;
 

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 
 #include "os/clock.h"
+#include "ui/application.h"
 
 namespace tarvo::ui {
 
@@ -35,15 +38,6 @@ ConsoleToolkit::~ConsoleToolkit() {
     if (fd >= 0) ::close(fd);
 }
 
-void ConsoleToolkit::write(const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(options_.outFd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += size_t(n);
-  }
-}
-
 void ConsoleToolkit::ring() {
   if (wakePipe_[1] >= 0) {
     char c = 1;
@@ -61,7 +55,50 @@ void ConsoleToolkit::wakeLoop() {
   ring();
 }
 
+void ConsoleToolkit::write(const std::string& raw) {
+  // Output that follows a prompt the user has not answered starts on a line of
+  // its own.
+  std::string text = atPrompt_ && !raw.empty() && raw[0] != '\n' ? "\n" + raw : raw;
+  atPrompt_ = false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(options_.outFd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+}
+
 void ConsoleToolkit::printState(const Form& form) { write(describe(viewOf(form))); }
+
+void ConsoleToolkit::formShown(Form& form) {
+  printState(form);
+  if (&form != application().mainForm()) return;
+  // What was just printed is the main form's state: later changes are told
+  // against it.
+  printedForm_ = &form;
+  printed_.clear();
+  closeRefused_ = nullptr;
+  for (const auto& c : form.controls())
+    if (c->kind() == ControlKind::Label) printed_[c.get()] = c->showing() ? c->text() : std::string();
+  lastPrompt_.clear();
+  pressedFor_ = nullptr;
+}
+
+void ConsoleToolkit::controlChanged(Control& control) {
+  HeadlessToolkit::controlChanged(control);
+  const Form& form = control.form();
+  if (control.kind() != ControlKind::Label || &form != printedForm_ || &form != application().mainForm() ||
+      !form.visible())
+    return;
+  const std::string now = control.showing() ? control.text() : std::string();
+  std::string& last = printed_[&control];
+  if (now == last) return;
+  last = now;
+  if (now.empty()) return;
+  // A prompt the line has pushed up is shown again when the user is asked next.
+  if (atPrompt_) lastPrompt_.clear();
+  write("  " + now + "\n");
+}
 
 std::vector<Button*> ConsoleToolkit::choices(Form& form) const {
   std::vector<Button*> out;
@@ -78,6 +115,7 @@ void ConsoleToolkit::prompt(Form& form) {
     line += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
   line += " 0) close\n> ";
   write(line);
+  atPrompt_ = true;
 }
 
 void ConsoleToolkit::modalStarted(Form& form, size_t index) {
@@ -85,7 +123,6 @@ void ConsoleToolkit::modalStarted(Form& form, size_t index) {
   std::vector<Button*> bs = choices(form);
   if (interactive_) {
     prompting_ = &form;
-    pending_.clear();
     prompt(form);
     return;
   }
@@ -113,30 +150,29 @@ void ConsoleToolkit::modalStarted(Form& form, size_t index) {
   }
 }
 
-bool ConsoleToolkit::answerLine(Form& form, const std::string& raw) {
+std::function<void()> ConsoleToolkit::actionFor(Form& form, const std::string& raw, bool withList) {
   std::string line;
   for (char c : raw)
     if (!std::isspace(static_cast<unsigned char>(c))) line += char(std::tolower(static_cast<unsigned char>(c)));
+  auto isDigits = [](std::string_view s) {
+    return !s.empty() && s.size() < 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
   std::vector<Button*> bs = choices(form);
-  if (line == "0" || line == "close" || line == "x") {
-    form.close();
-    return true;
-  }
+  if (line == "0" || line == "close" || line == "x") return [&form] { form.close(); };
   if (line.empty()) {
-    if (bs.size() == 1) {
-      bs[0]->click();
-      return true;
-    }
-    return false;
+    if (bs.size() == 1) return [b = bs[0]] { b->click(); };
+    return {};
   }
-  bool digits = std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && line.size() < 4) {
-    size_t n = size_t(std::stoi(line));
-    if (n >= 1 && n <= bs.size()) {
-      bs[n - 1]->click();
-      return true;
-    }
-    return false;
+  if (withList && line[0] == 'd' && isDigits(std::string_view(line).substr(1))) {
+    ComboBox* list = pickList(form);
+    const int n = std::stoi(line.substr(1));
+    if (list && n >= 1 && n <= int(list->items().size())) return [list, n] { list->userSelect(n - 1); };
+    return {};
+  }
+  if (isDigits(line)) {
+    const size_t n = size_t(std::stoi(line));
+    if (n >= 1 && n <= bs.size()) return [b = bs[n - 1]] { b->click(); };
+    return {};
   }
   // A button's caption, or its first letter when that is unique.
   Button* byLetter = nullptr;
@@ -144,20 +180,57 @@ bool ConsoleToolkit::answerLine(Form& form, const std::string& raw) {
   for (Button* b : bs) {
     std::string t;
     for (char c : stripAccelerator(b->text())) t += char(std::tolower(static_cast<unsigned char>(c)));
-    if (t == line) {
-      b->click();
-      return true;
-    }
+    if (t == line) return [b] { b->click(); };
     if (line.size() == 1 && !t.empty() && t[0] == line[0]) {
       byLetter = b;
       ++letterMatches;
     }
   }
-  if (letterMatches == 1) {
-    byLetter->click();
-    return true;
+  if (letterMatches == 1) return [byLetter] { byLetter->click(); };
+  return {};
+}
+
+bool ConsoleToolkit::nextLine(std::string& line) {
+  const size_t nl = pending_.find('\n');
+  if (nl == std::string::npos) return false;
+  line = pending_.substr(0, nl);
+  pending_.erase(0, nl + 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+ConsoleToolkit::Input ConsoleToolkit::waitInput(int64_t deadline) {
+  if (hasPosted()) return Input::Nothing;
+  Clock& clock = processClock();
+  const int64_t until = std::min(deadline, nextTimerDue());
+  int timeoutMs = -1;
+  if (until != Clock::kForever) {
+    const int64_t left = until - clock.now();
+    const int64_t ms = left <= 0 ? 0 : (left * 1000 + clock.frequency() - 1) / clock.frequency();
+    timeoutMs = int(std::min<int64_t>(ms, INT_MAX));
   }
-  return false;
+  // On the virtual clock time moves only in clock waits: look at the terminal
+  // without waiting, then let the clock run to the deadline.
+  const bool virtualTime = clock.isVirtual();
+  if (virtualTime && until != Clock::kForever) timeoutMs = 0;
+  pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+  const int r = ::poll(fds, wakePipe_[0] >= 0 ? 2 : 1, timeoutMs);
+  if (r > 0 && wakePipe_[0] >= 0 && (fds[1].revents & POLLIN)) {
+    char buf[64];
+    while (::read(wakePipe_[0], buf, sizeof buf) > 0) {
+    }
+  }
+  if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+    char buf[256];
+    const ssize_t n = ::read(options_.inFd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Input::Nothing;
+    if (n <= 0) return Input::Ended;
+    pending_.append(buf, size_t(n));
+    atPrompt_ = false;  // the user's Enter ended the prompt's line
+    return Input::Line;
+  }
+  if (r == 0 && virtualTime && until != Clock::kForever) HeadlessToolkit::waitForMessage(until);
+  return Input::Nothing;
 }
 
 void ConsoleToolkit::modalIdle(Form& form) {
@@ -165,47 +238,23 @@ void ConsoleToolkit::modalIdle(Form& form) {
     HeadlessToolkit::modalIdle(form);
     return;
   }
-  Clock& clock = processClock();
-  int64_t due = nextTimerDue();
-  int timeoutMs = -1;
-  if (due != Clock::kForever) {
-    int64_t left = due - clock.now();
-    timeoutMs = left <= 0 ? 0 : int((left * 1000 + clock.frequency() - 1) / clock.frequency());
-  }
-  // On the virtual clock time moves only in clock waits: look at the terminal
-  // without waiting, then let the clock run to the next timer.
-  bool virtualTime = clock.isVirtual();
-  pollfd fds[2] = {{options_.inFd, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-  int r = ::poll(fds, wakePipe_[0] >= 0 ? 2 : 1, virtualTime && due != Clock::kForever ? 0 : timeoutMs);
-  if (r > 0 && (fds[1].revents & POLLIN)) {
-    char buf[64];
-    while (::read(wakePipe_[0], buf, sizeof buf) > 0) {
-    }
-  }
-  if (r > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-    char buf[256];
-    ssize_t n = ::read(options_.inFd, buf, sizeof buf);
-    if (n <= 0) {
-      // The terminal is gone: the refusing answer.
-      write("\n-> close (end of input)\n");
-      prompting_ = nullptr;
-      form.close();
-      return;
-    }
-    pending_.append(buf, size_t(n));
-    size_t nl;
-    while ((nl = pending_.find('\n')) != std::string::npos) {
-      std::string line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      if (answerLine(form, line)) {
-        prompting_ = nullptr;
-        return;
-      }
-      prompt(form);
-    }
+  if (inputEnded_) {
+    // The terminal is gone: the refusing answer.
+    write("\n-> close (end of input)\n");
+    prompting_ = nullptr;
+    form.close();
     return;
   }
-  if (r == 0 && virtualTime && due != Clock::kForever) HeadlessToolkit::waitForMessage(due);
+  std::string line;
+  while (nextLine(line)) {
+    if (std::function<void()> act = actionFor(form, line, false)) {
+      prompting_ = nullptr;
+      act();
+      return;
+    }
+    prompt(form);
+  }
+  if (waitInput(Clock::kForever) == Input::Ended) inputEnded_ = true;
 }
 
 void ConsoleToolkit::modalEnded(Form& form, size_t) {
@@ -214,6 +263,161 @@ void ConsoleToolkit::modalEnded(Form& form, size_t) {
     write("\n-> closed\n");
     prompting_ = nullptr;
   }
+}
+
+void ConsoleToolkit::runModal(Form& form) {
+  ++modalDepth_;
+  HeadlessToolkit::runModal(form);
+  --modalDepth_;
+  // The main form's choices are offered again once the modal form is gone.
+  lastPrompt_.clear();
+}
+
+// ---- the main form ----
+
+bool ConsoleToolkit::busy(Form& form) {
+  bool anyButton = false;
+  for (const auto& c : form.controls()) {
+    if (c->kind() != ControlKind::Button || !c->showing()) continue;
+    if (c->enabled()) return false;
+    anyButton = true;
+  }
+  return anyButton;
+}
+
+Button* ConsoleToolkit::defaultButton(Form& form) {
+  for (const auto& c : form.controls()) {
+    if (c->kind() != ControlKind::Button || !c->showing() || !c->enabled()) continue;
+    auto* b = static_cast<Button*>(c.get());
+    if (b->isDefault()) return b;
+  }
+  return nullptr;
+}
+
+ComboBox* ConsoleToolkit::pickList(Form& form) {
+  for (const auto& c : form.controls()) {
+    if (c->kind() != ControlKind::ComboBox || !c->showing() || !c->enabled()) continue;
+    auto* list = static_cast<ComboBox*>(c.get());
+    if (list->items().size() > 1) return list;
+  }
+  return nullptr;
+}
+
+Form* ConsoleToolkit::idleMainForm() const {
+  Application& app = application();
+  Form* main = app.mainForm();
+  if (!main || acting_ || modalDepth_ > 0 || !app.idleInMainLoop() || app.terminated() || !main->visible() ||
+      main->isModal())
+    return nullptr;
+  return main;
+}
+
+std::string ConsoleToolkit::mainPromptText(Form& main) {
+  std::string text;
+  ComboBox* list = pickList(main);
+  if (list) {
+    for (size_t i = 0; i < list->items().size(); ++i)
+      text += std::string(int(i) == list->itemIndex() ? "  * d" : "    d") + std::to_string(i + 1) + ") " +
+              list->items()[i] + "\n";
+  }
+  text += "Choose:";
+  std::vector<Button*> bs = choices(main);
+  for (size_t i = 0; i < bs.size(); ++i)
+    text += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+  text += " 0) close";
+  if (list) text += " d N) entry N of the list";
+  text += "\n> ";
+  return text;
+}
+
+void ConsoleToolkit::closeMain(Form& main, const char* why, int64_t deadline) {
+  // A form that refused to close is asked again only after it has been busy
+  // (its close question is not put again and again).
+  if (closeRefused_ != &main) {
+    write(std::string("-> close (") + why + ")\n");
+    main.close();
+    if (!main.visible() || application().terminated()) return;
+    write("-> the window stays open\n");
+    closeRefused_ = &main;
+  }
+  HeadlessToolkit::waitForMessage(deadline);
+}
+
+void ConsoleToolkit::act(const std::function<void()>& action) {
+  // What the action runs (a click handler, its questions, its waits) is not
+  // the idle main form: the terminal is not read for it until it returns.
+  acting_ = true;
+  action();
+  acting_ = false;
+}
+
+void ConsoleToolkit::waitForMessage(int64_t deadline) {
+  Form* main = idleMainForm();
+  // The main form acts only when the loop has nothing else to do.
+  if (!main || hasPosted() || nextTimerDue() <= processClock().now()) {
+    HeadlessToolkit::waitForMessage(deadline);
+    return;
+  }
+  if (busy(*main)) closeRefused_ = nullptr;
+  if (interactive_)
+    runMainForm(*main, deadline);
+  else
+    runMainFormUnattended(*main, deadline);
+}
+
+void ConsoleToolkit::runMainForm(Form& main, int64_t deadline) {
+  if (busy(main)) {
+    // Nothing can be chosen (an update running): wait; typed lines keep.
+    HeadlessToolkit::waitForMessage(deadline);
+    return;
+  }
+  if (inputEnded_) {
+    closeMain(main, "end of input", deadline);
+    return;
+  }
+  std::string line;
+  if (nextLine(line)) {
+    lastPrompt_.clear();
+    if (std::function<void()> action = actionFor(main, line, true))
+      act(action);
+    else
+      write("? not a choice: " + line + "\n");
+    return;
+  }
+  const std::string text = mainPromptText(main);
+  if (text != lastPrompt_) {
+    write(text);
+    atPrompt_ = true;
+    lastPrompt_ = text;
+  }
+  if (waitInput(deadline) == Input::Ended) inputEnded_ = true;
+}
+
+void ConsoleToolkit::runMainFormUnattended(Form& main, int64_t deadline) {
+  if (!busy(main)) {
+    Button* pressable = defaultButton(main);
+    if (!options_.consent) {
+      closeMain(main, "no terminal", deadline);
+      return;
+    }
+    if (pressedFor_ != &main) {
+      pressedFor_ = &main;
+      if (pressable) {
+        write("-> " + stripAccelerator(pressable->text()) + "\n");
+        act([pressable] { pressable->click(); });
+      } else {
+        closeMain(main, "no terminal", deadline);
+      }
+      return;
+    }
+    // Pressed once: done when the default button is enabled again, or when
+    // nothing is left that could enable it (no posted work, no timer).
+    if (pressable || nextTimerDue() == Clock::kForever) {
+      closeMain(main, "no terminal", deadline);
+      return;
+    }
+  }
+  HeadlessToolkit::waitForMessage(deadline);
 }
 
 }  // namespace tarvo::ui

@@ -8,7 +8,19 @@
 // the answer. While a prompt waits, timers keep running: a self-closing box
 // (its closing timer on the process clock) ends the prompt as closing the
 // window would.
+//
+// The application's main form (non-modal) is run from the terminal too: while
+// the message loop is idle and no modal form is up, its enabled, visible
+// buttons are offered as numbered choices, with its drop-down list's entries
+// when there is more than one ("d N" picks entry N as a user's selection
+// would). A form whose buttons are all disabled is busy (an update running):
+// nothing is offered and nothing closes it until a button is enabled again.
+// Changes of its labels (status line, percentage) are printed as they happen,
+// one line per change of text. Without a terminal the main form is closed as
+// soon as it is idle; with the consent option its default button is pressed
+// once first, and the form is closed when that button is enabled again.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,26 +50,62 @@ class ConsoleToolkit : public HeadlessToolkit {
 
   void post(std::function<void()> fn) override;
   void wakeLoop() override;
+  void waitForMessage(int64_t deadline) override;
+  void runModal(Form& form) override;
+  void controlChanged(Control& control) override;
 
  protected:
   void modalStarted(Form& form, size_t index) override;
   void modalIdle(Form& form) override;
   void modalEnded(Form& form, size_t index) override;
-  void formShown(Form& form) override { printState(form); }
+  void formShown(Form& form) override;
 
  private:
+  enum class Input { Nothing, Line, Ended };
+
   void write(const std::string& text);
   void prompt(Form& form);
-  // Acts on one line typed by the user; false when it named no choice.
-  bool answerLine(Form& form, const std::string& line);
+  // The action a typed line names on a form, or an empty one when it names no
+  // choice. `withList`: "d N" picks entry N of the form's drop-down list.
+  std::function<void()> actionFor(Form& form, const std::string& line, bool withList);
   std::vector<Button*> choices(Form& form) const;
   void ring();
+  // Waits for typed input, a posted closure, a due timer or `deadline`; reads
+  // what the terminal has (appended to pending_).
+  Input waitInput(int64_t deadline);
+  // Takes the next complete typed line off pending_.
+  bool nextLine(std::string& line);
+
+  // The main form, while the message loop waits idle on it; null otherwise.
+  Form* idleMainForm() const;
+  void runMainForm(Form& main, int64_t deadline);
+  void runMainFormUnattended(Form& main, int64_t deadline);
+  // Has buttons, none of them enabled: the form is in the middle of something.
+  static bool busy(Form& form);
+  static Button* defaultButton(Form& form);
+  static ComboBox* pickList(Form& form);
+  std::string mainPromptText(Form& main);
+  void closeMain(Form& main, const char* why, int64_t deadline);
+  // Runs a user's action on the main form.
+  void act(const std::function<void()>& action);
 
   ConsoleOptions options_;
   bool interactive_ = false;
   int wakePipe_[2] = {-1, -1};
-  std::string pending_;   // typed, not yet a full line
+  std::string pending_;   // typed, not yet answered
+  bool inputEnded_ = false;
+  bool atPrompt_ = false;  // the last output was a prompt without its line end
   Form* prompting_ = nullptr;
+  int modalDepth_ = 0;
+  bool acting_ = false;
+  // The main form's state as last printed.
+  std::map<const Control*, std::string> printed_;
+  const Form* printedForm_ = nullptr;
+  std::string lastPrompt_;
+  // Without a terminal, with consent: the main form whose default button was pressed.
+  const Form* pressedFor_ = nullptr;
+  // The main form whose close was refused (its close question said no).
+  const Form* closeRefused_ = nullptr;
 };
 
 }  // namespace tarvo::ui

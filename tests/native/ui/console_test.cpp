@@ -1,14 +1,10 @@
 // The terminal front-end (Linux only).
 #if defined(__linux__)
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "console_fixture.h"
 #include "os/virtual_clock.h"
 #include "ui/application.h"
 #include "ui/linux/console_toolkit.h"
@@ -16,43 +12,6 @@
 
 namespace tarvo::ui {
 namespace {
-
-// Reads everything written so far to a pipe.
-std::string drain(int fd) {
-  std::string out;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  return out;
-}
-
-struct Pipe {
-  int fd[2];
-  Pipe() {
-    EXPECT_EQ(::pipe(fd), 0);
-    ::fcntl(fd[0], F_SETFL, O_NONBLOCK);
-  }
-  ~Pipe() {
-    ::close(fd[0]);
-    if (fd[1] >= 0) ::close(fd[1]);
-  }
-};
-
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    termios t;
-    ::tcgetattr(slave, &t);
-    t.c_lflag &= ~tcflag_t(ECHO);
-    ::tcsetattr(slave, TCSANOW, &t);
-  }
-  ~Pty() {
-    ::close(master);
-    ::close(slave);
-  }
-  void type(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), ssize_t(s.size())); }
-};
 
 class ConsoleTest : public ::testing::Test {
  protected:

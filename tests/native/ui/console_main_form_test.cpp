@@ -1,0 +1,252 @@
+// The terminal front-end runs the application's main form: choices from the
+// terminal, a busy form that offers nothing, end of input, and the rules
+// without a terminal (close at once, or press the default button once with
+// consent and close when it is enabled again).
+#if defined(__linux__)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console_fixture.h"
+#include "os/virtual_clock.h"
+#include "ui/application.h"
+#include "ui/linux/console_toolkit.h"
+#include "ui/message_dialog.h"
+
+namespace tarvo::ui {
+namespace {
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A main window in small: a default button that starts some work, a second
+// button that ends the program, a drop-down list, a status and a percent label.
+struct MainForm {
+  Form form{"TMain"};
+  ComboBox& list = form.add<ComboBox>("cboDrives");
+  Label& status = form.add<Label>("lblMsg");
+  Label& percent = form.add<Label>("lblPercent");
+  Button& go = form.add<Button>("cmdGo");
+  Button& quit = form.add<Button>("cmdQuit");
+  Timer& work = form.addTimer("tmrWork");
+  int goClicks = 0, quitClicks = 0;
+  std::vector<int> picked;
+  std::vector<double> closedAt;
+
+  MainForm() {
+    form.setCaption("Main");
+    list.setItems({"D: one", "E: two", "F: three"});
+    list.setItemIndex(0);
+    list.onChange = [this] {
+      picked.push_back(list.itemIndex());
+      status.setText("picked " + list.items()[size_t(list.itemIndex())]);
+    };
+    status.setText("Ready");
+    percent.setText("0%");
+    go.setText("&Go");
+    go.setDefault(true);
+    go.onClick = [this] { ++goClicks; };
+    quit.setText("&Quit");
+    quit.onClick = [this] {
+      ++quitClicks;
+      application().terminate();
+    };
+    form.onClose = [this] { closedAt.push_back(processClock().now()); };
+    application().setMainForm(&form);
+  }
+  // Go starts a run: both buttons off, the percent label counts up every
+  // 100 ms (each value twice) and after `ms` both buttons are on again.
+  void goRunsFor(int ms) {
+    go.onClick = [this, ms] {
+      ++goClicks;
+      go.setEnabled(false);
+      quit.setEnabled(false);
+      status.setText("Working");
+      runFor(ms);
+    };
+  }
+  void runFor(int ms) {
+    auto ticks = std::make_shared<int>(0);
+    work.setInterval(100);
+    work.onTimer = [this, ticks, ms] {
+      ++*ticks;
+      percent.setText(std::to_string(*ticks / 2 * 20) + "%");
+      if (*ticks * 100 >= ms) {
+        work.stop();
+        status.setText("Done");
+        go.setEnabled(true);
+        quit.setEnabled(true);
+      }
+    };
+    work.start();
+  }
+};
+
+class ConsoleMainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    application().reset();
+    clock->setDeadlockHandler([this](const std::string& m) {
+      deadlock = m;
+      application().terminate();
+    });
+  }
+  void TearDown() override { application().reset(); }
+  double ms() { return clock->seconds() * 1000.0 - 1000.0; }  // since the start of the test
+  ScopedVirtualClock clock;
+  Pipe out;
+  std::string deadlock;
+};
+
+TEST_F(ConsoleMainFormTest, TerminalChoosesButtonsAndListEntries) {
+  Pty pty;
+  ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+  MainForm m;
+  // Entry 3 of the list, a wrong entry, a wrong choice, Go, then close.
+  pty.type("d3\nd4\n7\n1\n0\n");
+  application().run();
+  EXPECT_EQ(deadlock, "");
+  EXPECT_EQ(m.picked, std::vector<int>{2});  // as a user's selection: the change handler ran once
+  EXPECT_EQ(m.list.itemIndex(), 2);
+  EXPECT_EQ(m.goClicks, 1);
+  EXPECT_EQ(m.quitClicks, 0);
+  EXPECT_EQ(m.closedAt.size(), 1u);
+  std::string text = drain(out.fd[0]);
+  EXPECT_NE(text.find("[Main]\n  D: one\n  Ready\n  0%\n  (Go)\n  (Quit)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  * d1) D: one\n    d2) E: two\n    d3) F: three\n"
+                      "Choose: 1) Go 2) Quit 0) close d N) entry N of the list\n> "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  picked F: three\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("    d2) E: two\n  * d3) F: three\n"), std::string::npos) << text;
+  EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
+}
+
+TEST_F(ConsoleMainFormTest, BusyFormOffersNothingAndPrintsEachChangeOnce) {
+  Pty pty;
+  ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+  MainForm m;
+  m.goRunsFor(1000);
+  // Typed ahead: Go, then Quit. Quit waits until the run has enabled it again.
+  pty.type("1\n2\n");
+  application().run();
+  EXPECT_EQ(deadlock, "");
+  EXPECT_EQ(m.goClicks, 1);
+  EXPECT_EQ(m.quitClicks, 1);
+  EXPECT_DOUBLE_EQ(ms(), 1000.0);
+  std::string text = drain(out.fd[0]);
+  // Each new text once, in order; a repeated value prints nothing.
+  const std::string lines = "  Working\n  20%\n  40%\n  60%\n  80%\n  100%\n  Done\n";
+  EXPECT_NE(text.find(lines), std::string::npos) << text;
+  EXPECT_EQ(count(text, "20%"), 1u) << text;
+  // Asked before the run and after it, never while both buttons were off.
+  EXPECT_EQ(count(text, "Choose:"), 2u) << text;
+  EXPECT_LT(text.find("  Done\n"), text.rfind("Choose:")) << text;
+}
+
+TEST_F(ConsoleMainFormTest, EndOfInputClosesTheFormWhenItIsNotBusy) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    double closedAtMs;
+  };
+  const Case cases[] = {
+      {"idle", "", 0.0},
+      {"during a run: closed once the run is over", "1\n", 500.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application().reset();
+    Pty pty;
+    ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+    MainForm m;
+    m.goRunsFor(500);
+    const double start = ms();
+    pty.type(c.typed);
+    pty.typeEnd();
+    application().run();
+    EXPECT_EQ(deadlock, "");
+    EXPECT_EQ(m.closedAt.size(), 1u);
+    EXPECT_DOUBLE_EQ(ms() - start, c.closedAtMs);
+    EXPECT_EQ(m.quitClicks, 0);
+    EXPECT_EQ(count(drain(out.fd[0]), "-> close (end of input)\n"), 1u);
+  }
+}
+
+TEST_F(ConsoleMainFormTest, WithoutTerminal) {
+  struct Case {
+    const char* name;
+    bool consent;
+    std::function<void(MainForm&)> setup;
+    int goClicks;
+    double closedAtMs;
+    std::string shows;  // in the output
+  };
+  const Case cases[] = {
+      {"no consent: closed at once", false, nullptr, 0, 0.0, "-> close (no terminal)\n"},
+      {"no consent, busy when shown: closed once the run is over", false,
+       [](MainForm& m) {
+         m.form.onShow = [&m] {
+           m.go.setEnabled(false);
+           m.quit.setEnabled(false);
+           m.runFor(400);
+         };
+       },
+       0, 400.0, "  20%\n  40%\n  Done\n-> close (no terminal)\n"},
+      {"consent: Go pressed once; its question answered Yes; closed when Go is on again", true,
+       [](MainForm& m) {
+         m.go.onClick = [&m] {
+           ++m.goClicks;
+           if (messageDialog("Go on ?", DialogType::Confirmation, dbYes | dbNo) != mrYes) return;
+           // Go goes off; posted work turns it on again after 700 ms.
+           m.go.setEnabled(false);
+           postToWindowThread([&m] {
+             m.work.setInterval(700);
+             m.work.onTimer = [&m] {
+               m.work.stop();
+               m.status.setText("Done");
+               m.go.setEnabled(true);
+             };
+             m.work.start();
+           });
+         };
+       },
+       1, 700.0, "-> Go\n\n[Confirm]\n  Go on ?\n  (Yes)\n  (No)\n-> Yes\n  Done\n-> close (no terminal)\n"},
+      {"consent, Go off: nothing to press, closed", true, [](MainForm& m) { m.go.setEnabled(false); }, 0, 0.0,
+       "-> close (no terminal)\n"},
+      {"consent, Go stays off and nothing is pending: closed", true,
+       [](MainForm& m) {
+         m.go.onClick = [&m] {
+           ++m.goClicks;
+           m.go.setEnabled(false);
+         };
+       },
+       1, 0.0, "-> Go\n-> close (no terminal)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application().reset();
+    Pipe in;
+    ConsoleToolkit tk({c.consent, in.fd[0], out.fd[1]});
+    ASSERT_FALSE(tk.interactive());
+    MainForm m;
+    if (c.setup) c.setup(m);
+    const double start = ms();
+    application().run();
+    EXPECT_EQ(deadlock, "");
+    EXPECT_EQ(m.goClicks, c.goClicks);
+    EXPECT_EQ(m.closedAt.size(), 1u);
+    EXPECT_DOUBLE_EQ(ms() - start, c.closedAtMs);
+    std::string text = drain(out.fd[0]);
+    EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+    EXPECT_EQ(count(text, "-> close"), 1u) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tarvo::ui
+#endif
