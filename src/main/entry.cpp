@@ -15,6 +15,7 @@
 #include "dialogs/frmshortmsg.h"
 #include "dialogs/frmwarningqv.h"
 #include "package/package_region.h"
+#include "package/settings.h"
 #include "ui/application.h"
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
@@ -37,13 +38,24 @@ ScsiHostFactory systemScsiHosts() {
   };
 }
 
+int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package) {
+  // Decoded into settings of our own: the process's settings stay as they are.
+  GlobalSettings settings;
+  decodeSettings(PackageWriter(package), settings);
+  return settings.mode;
+}
+
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
+  return tarvoMain(StartupEnvironment{.args = args, .package = packageRegion(), .scsiHostFactory = std::move(hosts)});
+}
+
+int tarvoMain(StartupEnvironment env) {
   ui::Application& app = ui::application();
+  const std::span<uint8_t, pkg::kPackageSize> package = env.package;
   std::unique_ptr<TTarvoMain> main;
   std::vector<std::unique_ptr<ui::Form>> forms;
   try {
     app.setTitle("Tarvo");
-    StartupEnvironment env{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}};
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
     forms.push_back(std::make_unique<TInvalidUser>(main.get()));
@@ -59,7 +71,9 @@ int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
   } catch (...) {
     showException("");
   }
-  const int exitCode = main ? main->exitCode : 0;
+  // Without a main window the startup never set an exit code: a caller of
+  // mode 6 must still not read success.
+  const int exitCode = main ? main->exitCode : (packageMode(package) == 6 ? 259 : 0);
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();

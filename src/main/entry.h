@@ -1,10 +1,13 @@
 // The program's entry, shared by the Windows and the Linux executables and by
 // the demo build. The caller has installed the toolkit of its platform.
 #pragma once
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/frmtarvo.h"
+#include "package/package_layout.h"
 
 namespace tarvo {
 
@@ -14,6 +17,17 @@ namespace tarvo {
 // command-line arguments without the program name; `hosts` makes the SCSI
 // host of the ATAPI path.
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts);
+
+// The same on a startup environment of the caller's: its package (instead of
+// the process's package region), hosts and file reader. When the main window's
+// construction throws, the exception's text is shown in a message box with the
+// application's title and a stop icon, and the exit code is 259 when the
+// package's mode is 6 (a damaged mode character is not 6), else 0.
+int tarvoMain(StartupEnvironment env);
+
+// The mode of a package as its settings decode (0 when the mode character is
+// not a digit).
+int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package);
 
 // The SCSI host of the system the program runs on.
 ScsiHostFactory systemScsiHosts();
