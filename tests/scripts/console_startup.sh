@@ -2,9 +2,13 @@
 # The terminal front-end of the demo program, started the way a user would:
 #   console_startup.sh SOURCE_DIR TOOLS_DIR DEMO_PROGRAM WORK_DIR
 # 1. Through a real terminal (script(1) gives the program a pseudo-terminal):
-#    the startup notice is answered Yes and the main window's state is printed.
+#    the startup notice is answered Yes, the main window's state and prompt are
+#    printed, Close is chosen and the program ends by itself with exit code 0.
+#    Each answer is typed only once the program has asked for it.
 # 2. Without a terminal (input from /dev/null): the notice is refused, the
 #    program ends with exit code 0 and no window is shown.
+# Time-outs are safety nets only (60 s): nothing here depends on how fast the
+# machine is.
 set -uo pipefail
 src="$1"; tools="$2"; program="$3"; work="$4"
 rm -rf "$work"; mkdir -p "$work"
@@ -15,24 +19,59 @@ cp "$src/demo/release.txt" "$work/release.txt"
 chmod +x "$work/filled"
 caption="[MERU DVD RW QT-M41B Firmware Update (demo)]"
 notice="This flash utility only supports MERU DVD RW QT-M41B drive."
+noticePrompt="Choose: 1) Yes 2) No 0) close"
+mainPrompt="Choose: 1) Update 2) Close 0) close"
+limit=60
 
-# 1. A terminal. The answer is typed ahead; the terminal keeps it until the
-# notice asks. The main window stays open (it has no prompt of its own), so
-# the run is ended by timeout once it has had time to print its state.
-{ printf '1\n'; sleep 7; } | script -qec "timeout 6 '$work/filled'" /dev/null > "$work/tty.txt" 2>&1
-tr -d '\r' < "$work/tty.txt" > "$work/tty-clean.txt"
+# 1. A terminal. The answers go through a FIFO into script(1), which types
+# them into the program's terminal.
+out="$work/tty.txt"
+mkfifo "$work/keys" || fail "fifo"
+timeout "$limit" script -qec "'$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
+runner=$!
+exec 3> "$work/keys"
+cleanup() { exec 3>&- 2>/dev/null; kill "$runner" 2>/dev/null; }
+trap cleanup EXIT
+
+# Waits until the terminal shows TEXT (after any line matched before), or the
+# program has ended, or the safety time-out has passed.
+seen() { tr -d '\r' < "$out" | grep -cF -- "$1"; }
+waitFor() {
+  local text="$1" count="$2" deadline=$((SECONDS + limit))
+  while [ "$(seen "$text")" -lt "$count" ]; do
+    if ! kill -0 "$runner" 2>/dev/null; then
+      [ "$(seen "$text")" -ge "$count" ] && return 0
+      tr -d '\r' < "$out"; fail "program ended before showing: $text"
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || { tr -d '\r' < "$out"; fail "no \"$text\" after ${limit}s"; }
+    sleep 0.1
+  done
+}
+
+waitFor "$noticePrompt" 1
+printf '1\n' >&3
+waitFor "$mainPrompt" 1
+printf '2\n' >&3
+wait "$runner"
+rc=$?
+exec 3>&-
+trap - EXIT
+tr -d '\r' < "$out" > "$work/tty-clean.txt"
 out="$work/tty-clean.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after Close in the terminal (expected 0)"; }
 grep -qF "$notice" "$out" || { cat "$out"; fail "no startup notice in the terminal run"; }
-grep -qF "Choose: 1) Yes 2) No 0) close" "$out" || { cat "$out"; fail "the notice did not ask the terminal"; }
 grep -qF "$caption" "$out" || { cat "$out"; fail "no main window after Yes"; }
-# The two simulated drives the release fits are listed, the third is not.
-grep -qE "MERU +DVD RW QT-M41B +UFY" "$out" || { cat "$out"; fail "no fitting drive listed"; }
+# The two simulated drives the release fits are offered, the third is not.
+grep -qE "d1\) .*MERU +DVD RW QT-M41B +UFY5" "$out" || { cat "$out"; fail "first fitting drive not offered"; }
+grep -qE "d2\) .*MERU +DVD RW QT-M41B +UFY8" "$out" || { cat "$out"; fail "second fitting drive not offered"; }
+grep -qF "KORVANEX" "$out" && { cat "$out"; fail "the drive the release does not fit was listed"; }
 grep -qF "Please select target drive" "$out" || { cat "$out"; fail "main window state not printed"; }
 grep -qF "(Update)" "$out" || { cat "$out"; fail "no Update button in the printed window"; }
-grep -qF -- "-> No (no terminal)" "$out" && fail "the terminal run was treated as having no terminal"
+grep -qF -- "-> No (no terminal)" "$out" && { cat "$out"; fail "the terminal run was treated as having no terminal"; }
+grep -qF -- "-> close (" "$out" && { cat "$out"; fail "the main window was closed without the user's choice"; }
 
 # 2. No terminal: refused, exit code 0, no window.
-"$work/filled" </dev/null > "$work/notty.txt" 2>&1
+timeout "$limit" "$work/filled" </dev/null > "$work/notty.txt" 2>&1
 rc=$?
 out="$work/notty.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc without a terminal (expected 0)"; }
