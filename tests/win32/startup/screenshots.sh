@@ -15,7 +15,7 @@ tools="$build/tools"
 out="$build/screenshots"
 work="$build/tests/win32/startup/screenshots"
 mkdir -p "$out"; rm -rf "$work"; mkdir -p "$work"
-rm -f "$out"/startup-*.png
+rm -f "$out"/startup-{notice,main,nomatch,nofw}-*.png
 [ -d "$prefix" ] || "$src/scripts/wine-prefix.sh" "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -90,6 +90,6 @@ rc=$?
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 wineserver -p >/dev/null 2>&1 </dev/null
 grep -v XGetInputFocus shoot.log
-n=$(ls "$out"/startup-*.png 2>/dev/null | wc -l)
+n=$(ls "$out"/startup-{notice,main,nomatch,nofw}-*.png 2>/dev/null | wc -l)
 echo "$n startup screenshots in $out"
 [ "$rc" -eq 0 ] && [ "$n" -eq 12 ]

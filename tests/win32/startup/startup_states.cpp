@@ -1,0 +1,103 @@
+// tarvo-demo with a few of the system's answers changed, for the startup
+// states the demo cannot reach on a Wine prefix by itself:
+//   startup_states [--battery-low] [--not-admin] [--select=N] [program arguments...]
+// --battery-low  the power query reports a low battery and the AC line off-line
+// --not-admin    the user does not belong to the Administrators group
+// --select=N     once the main window is shown, list entry N is picked the way
+//                a user picks it (the list's selection-change notification)
+// Every other answer is the real system's; the rest of the command line goes to
+// the program as usual.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/entry.h"
+#include "os/system_services.h"
+#include "ui/win32/win32_toolkit.h"
+
+namespace {
+
+std::string toUtf8(const wchar_t* w) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string s(size_t(n - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// The real system's services with the power and rights answers replaced.
+class ChangedServices : public tarvo::SystemServices {
+ public:
+  bool batteryLow = false;
+  bool notAdmin = false;
+
+  bool queryVersion(tarvo::VersionInfo& info) override { return real_.queryVersion(info); }
+  bool queryIsWow64() override { return real_.queryIsWow64(); }
+  tarvo::AdminQuery queryAdministrators() override {
+    return notAdmin ? tarvo::AdminQuery::NotMember : real_.queryAdministrators();
+  }
+  tarvo::PrivilegeResult enableShutdownPrivilege() override { return real_.enableShutdownPrivilege(); }
+  bool exitWindows(uint32_t) override { return false; }  // never restart the test machine
+  tarvo::PowerStatus queryPowerStatus() override {
+    if (batteryLow) return {true, tarvo::kAcOffline, tarvo::kBatteryLow, 7};
+    return real_.queryPowerStatus();
+  }
+  int messageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+    return real_.messageBox(text, caption, flags);
+  }
+
+ private:
+  tarvo::SystemServices& real_ = tarvo::realSystemServices();
+};
+
+// Waits (at most 20 s) for the main window to show, then picks list entry
+// `entry` in its drive list as a user would.
+DWORD WINAPI pickEntry(void* param) {
+  const int entry = int(reinterpret_cast<INT_PTR>(param));
+  for (int i = 0; i < 400; ++i) {
+    HWND main = FindWindowW(L"TTarvoMain", nullptr);
+    if (main && IsWindowVisible(main)) {
+      if (HWND combo = FindWindowExW(main, nullptr, L"ComboBox", nullptr)) {
+        SendMessageW(combo, CB_SETCURSEL, WPARAM(entry), 0);
+        SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), LPARAM(combo));
+      }
+      return 0;
+    }
+    Sleep(50);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  ChangedServices services;
+  int select = -1;
+  bool options = true;
+  for (int i = 1; argv && i < argc; ++i) {
+    std::string a = toUtf8(argv[i]);
+    if (options && a == "--battery-low") services.batteryLow = true;
+    else if (options && a == "--not-admin") services.notAdmin = true;
+    else if (options && a.rfind("--select=", 0) == 0) select = std::atoi(a.c_str() + 9);
+    else {
+      options = false;
+      args.push_back(a);
+    }
+  }
+  if (argv) LocalFree(argv);
+  std::optional<tarvo::ScopedSystemServices> installed;
+  if (services.batteryLow || services.notAdmin) installed.emplace(services);
+  if (select >= 0) {
+    HANDLE t = CreateThread(nullptr, 0, pickEntry, reinterpret_cast<void*>(INT_PTR(select)), 0, nullptr);
+    if (t) CloseHandle(t);
+  }
+  tarvo::ui::Win32Toolkit toolkit;
+  return tarvo::tarvoMain(args, tarvo::programScsiHosts());
+}

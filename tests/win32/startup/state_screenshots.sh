@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Screenshots of the startup states that screenshots.sh does not reach, in
+# English, Traditional Chinese and Japanese, under Wine and Xvfb:
+#   state_screenshots.sh SOURCE_DIR BUILD_DIR WINE_PREFIX CASE...
+# Writes <build>/screenshots/startup-<case>-<lang>.png for each CASE:
+#   battery     the low-battery message (battery check on, low battery reported)
+#   damaged     the damaged-package message (option 3 is not a digit)
+#   access      the refusal of a user without administrator rights
+#   device      the device message (the MTK path, whose object this build lacks)
+#   prepare     the preparation notice of mode 1
+#   notallowed  the main window with a drive the package does not fit selected
+#   latest      the main window of mode 3 with a drive that has the new revision
+# The battery, access and notallowed cases run startup_states.exe (the demo
+# program with the system's power and rights answers changed, and a list entry
+# picked); the others run tarvo-demo.exe itself.
+set -u
+src="$(cd "$1" && pwd)"; build="$(cd "$2" && pwd)"; prefix="$3"; shift 3
+cases=("$@")
+demo="$build/src/main/tarvo-demo.exe"
+states="$build/tests/win32/startup/startup_states.exe"
+tools="$build/tools"
+out="$build/screenshots"
+work="$build/tests/win32/startup/state-screenshots-${cases[0]}"
+mkdir -p "$out"; rm -rf "$work"; mkdir -p "$work"
+for c in "${cases[@]}"; do rm -f "$out"/startup-"$c"-*.png; done
+[ -d "$prefix" ] || "$src/scripts/wine-prefix.sh" "$prefix"
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cd "$work" || exit 1
+
+# Option n of a release file set to one digit.
+setopt() {  # file n digit
+  sed -i "s/^options=\(.\{$(($2 - 1))\}\)./options=\1$3/" "$1"
+}
+pack() {  # description program output
+  wine "$tools/packager/tarvo-pack.exe" build "$1" "$2" "$3" </dev/null >/dev/null || fail "package build $3"
+}
+wine "$tools/demo/tarvo-demo-image.exe" demo-image.bin 1048576 MERU "DVD RW QT-M41B" VUD2 </dev/null >/dev/null || fail "image"
+# The package of one case and language (release file changes, then the build).
+make_case() {  # case lang base
+  local c="$1" lang="$2" base="$3"
+  case "$c" in
+    battery) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 20 1; pack "$c-$lang.txt" "$states" "$c-$lang.exe" ;;
+    damaged)
+      # The packager refuses a damaged package: damage a built one.
+      pack "$base" "$demo" "fits-$lang.exe"
+      perl -0777 -pe 's/PARA_OPT=(..)./PARA_OPT=$1X/' "fits-$lang.exe" > "$c-$lang.exe"
+      grep -aq "PARA_OPT=0${lang}X" "$c-$lang.exe" || fail "could not damage the package ($lang)" ;;
+    access) pack "$base" "$states" "$c-$lang.exe" ;;
+    device) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 12 1; pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
+    prepare) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 1 1; pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
+    notallowed)
+      # Every detected drive listed, no notice; the KORVANEX drive (entry 2) is picked.
+      cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 13 0; setopt "$c-$lang.txt" 10 0
+      pack "$c-$lang.txt" "$states" "$c-$lang.exe" ;;
+    latest)
+      # Mode 3 with the revision of the second MERU drive as the new one: that
+      # drive, selected as the last that fits, already has the latest firmware.
+      sed -e 's/^group\.1\.new_fw=.*/group.1.new_fw=UFY8/' "$base" > "$c-$lang.txt"; setopt "$c-$lang.txt" 1 3
+      pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
+    *) fail "unknown case $c" ;;
+  esac
+}
+for lang in 0 1 2; do
+  base="base-$lang.txt"
+  cp "$src/demo/release.txt" "$base"; setopt "$base" 2 "$lang"
+  for c in "${cases[@]}"; do make_case "$c" "$lang" "$base"; done
+done
+
+# The part that needs the display: one run of Xvfb for every picture.
+cat > shoot.sh <<'INNER'
+set -u
+lang_name=(en zh ja)
+# Waits for a visible window whose name matches $1; prints its id.
+await() {
+  local id
+  for _ in $(seq 100); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# The whole screen, cropped to what is drawn on the black root.
+shot() {
+  sleep 0.5
+  import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$1" && rm -f "$1.bmp"
+}
+start() {
+  wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+  wine "$@" </dev/null >>wine.log 2>&1 &
+}
+rc=0
+# case, window name to wait for, program and its switches
+run() {
+  local c="$1" name="$2"; shift 2
+  # One more start when the first shows nothing (a rare lost start under Xvfb).
+  for try in 1 2; do
+    start "$@"
+    if await "$name" >/dev/null; then shot "$OUT/startup-$c-$l.png"; return; fi
+    echo "no window for $c ($l), start $try"
+  done
+  rc=1
+}
+for lang in 0 1 2; do
+  l=${lang_name[$lang]}
+  for c in $CASES; do
+    case "$c" in
+      battery) run battery . "battery-$lang.exe" --battery-low ;;
+      access) run access . "access-$lang.exe" --not-admin ;;
+      notallowed) run notallowed "Firmware Update" "notallowed-$lang.exe" --select=2 ;;
+      latest) run latest "Firmware Update" "latest-$lang.exe" ;;
+      *) run "$c" . "$c-$lang.exe" ;;
+    esac
+  done
+done
+wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+exit $rc
+INNER
+wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+OUT="$out" CASES="${cases[*]}" xvfb-run -a -s "-screen 0 1024x768x24" bash shoot.sh </dev/null >shoot.log 2>&1
+rc=$?
+# Leave a warm server without a display behind, as the prefix setup does.
+wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+wineserver -p >/dev/null 2>&1 </dev/null
+grep -v XGetInputFocus shoot.log
+n=0
+for c in "${cases[@]}"; do n=$((n + $(ls "$out"/startup-"$c"-*.png 2>/dev/null | wc -l))); done
+echo "$n startup state screenshots in $out"
+[ "$rc" -eq 0 ] && [ "$n" -eq $((3 * ${#cases[@]})) ]
