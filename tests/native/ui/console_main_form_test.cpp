@@ -126,6 +126,34 @@ TEST_F(ConsoleMainFormTest, TerminalChoosesButtonsAndListEntries) {
   EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
 }
 
+TEST_F(ConsoleMainFormTest, TimersAndPostedWorkRunWhileThePromptWaits) {
+  Pty pty;
+  ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+  MainForm m;
+  // Nobody types until a timer has fired 300 ms after the show and work it
+  // posted has run: then the user chooses Quit.
+  m.form.onShow = [&] {
+    m.work.setInterval(300);
+    m.work.onTimer = [&] {
+      m.work.stop();
+      m.status.setText("Tick");
+      postToWindowThread([&] {
+        m.status.setText("Posted");
+        pty.type("2\n");
+      });
+    };
+    m.work.start();
+  };
+  application().run();
+  EXPECT_EQ(deadlock, "");
+  EXPECT_EQ(m.quitClicks, 1);
+  EXPECT_DOUBLE_EQ(ms(), 300.0);
+  std::string text = drain(out.fd[0]);
+  EXPECT_NE(text.find("> \n  Tick\n  Posted\n"), std::string::npos) << text;
+  // The prompt the two lines pushed up is shown again.
+  EXPECT_EQ(count(text, "Choose: 1) Go 2) Quit 0) close"), 2u) << text;
+}
+
 TEST_F(ConsoleMainFormTest, BusyFormOffersNothingAndPrintsEachChangeOnce) {
   Pty pty;
   ConsoleToolkit tk({false, pty.slave, out.fd[1]});
