@@ -21,6 +21,8 @@
 #include "package/package_layout.h"
 #include "ui/control.h"
 #include "ui/form.h"
+#include "update/image_preparation.h"
+#include "update/path_drivers.h"
 
 namespace tarvo {
 
@@ -33,11 +35,16 @@ struct StartupEnvironment {
   std::span<uint8_t, pkg::kPackageSize> package;
   ScsiHostFactory scsiHostFactory;
   FileReader fileReader = readFileFromDisk;
-  // What cmdUpdateClick runs (the update run), and the wizard front-end of
-  // mode 2; both may be empty.
+  // Replaces the update run of cmdUpdateClick when set (tests of the
+  // starters), and the wizard front-end of mode 2; both may be empty.
   std::function<void(class TTarvoMain&)> updateHook;
   std::function<void(class TTarvoMain&)> wizardHook;
+  // The MTK and direct port path objects; empty: the path cannot be opened.
+  MtkDriverFactory mtkDriverFactory;
+  SerialDriverFactory serialDriverFactory;
 };
+
+class Parser;
 
 class TTarvoMain : public ui::Form {
  public:
@@ -68,14 +75,22 @@ class TTarvoMain : public ui::Form {
   void cboDrivesChange();
   void cmdCloseClick();
   void tmrCloseMsgTimer();
-  // The Update command. The update run is not part of this window yet: it
-  // calls `updateHook` when one is set and does nothing otherwise.
+  // The Update command: one update batch (frmtarvo_update.cpp). Refused
+  // while a batch is under way or after startup asked for termination.
   void cmdUpdateClick();
   std::function<void(TTarvoMain&)> updateHook;
   // The wizard front-end of mode 2, called from FormPaint; nothing yet.
   std::function<void(TTarvoMain&)> wizardHook;
-  // The progress timer of the update run (not part of this window yet).
-  void tmrTimer() {}
+  // The time-based progress of an ATAPI batch (frmtarvo_completion.cpp).
+  void tmrTimer();
+  // The completion handler: runs on the window thread as each worker ends.
+  void workerTerminated();
+  // True from the start of an Update command until its batch has completed
+  // (or the command ended without starting a worker).
+  bool batchRunning() const { return batchBusy; }
+  // Runs the window's messages until no worker of a batch is left (the
+  // program must not end while a drive is being flashed).
+  void waitForWorkers();
 
   // Callbacks of the MTK and direct port flash sequences: any thread may call
   // them; the values are handed to the window thread.
@@ -91,7 +106,15 @@ class TTarvoMain : public ui::Form {
   OSInfo osInfo;
   std::string driveListText;
   std::array<int32_t, kDriveListEntries> entryIndex{};
-  std::array<std::unique_ptr<uint8_t[]>, 16> slotImage;
+  std::unique_ptr<MtkPathDriver> mtkDriver;
+  std::unique_ptr<SerialPathDriver> serialDriver;
+  // The batch.
+  int32_t updateCount = 0;
+  int32_t runningCount = 0;
+  std::array<std::unique_ptr<AtapiDevice>, kImageSlots> slotDevice;
+  std::array<Parser*, kImageSlots> slotWorker{};
+  ImageSlots slotImage;
+  uint8_t batchSuccess = 0;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
   uint8_t updateDone = 0;
@@ -114,6 +137,29 @@ class TTarvoMain : public ui::Form {
   void startup();
   void endProgram();
   bool openAccessPath();
+  std::unique_ptr<AtapiDevice> makeSlotDevice(int index);
+
+  // The update batch (frmtarvo_update.cpp).
+  enum class Step { Go, EndCommand, Terminate };
+  Step chooseSingleDrive();
+  Step chooseUnattended();
+  Step askAboutDrive(const DriveRecord& drive, bool autoCloseYes);
+  Step startSlot(int s);
+  Step prepareAtapiSlot(int s, int group);
+  Step discAndTray(AtapiDevice& device);
+  void stopBackgroundFormat(AtapiDevice& device);
+  void warn(const char* text);
+  void endStarting();
+  // Completion (frmtarvo_completion.cpp).
+  void completeBatch();
+  void refreshDrives();
+  void successSteps();
+  void resetProgress();
+  void showRestartDialog(ui::Form& dialog, bool autoClose);
+
+  bool batchBusy = false;      // a batch is being chosen, prepared or run
+  bool startingWorkers = false;  // the completion is held back meanwhile
+  std::array<bool, kImageSlots> slotFailed{};  // failed before a worker (no command sent)
   PackageWriter package_;
   StartupEnvironment env_;
 };

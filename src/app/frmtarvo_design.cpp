@@ -92,6 +92,8 @@ void TTarvoMain::design() {
   tmrCloseMsg.setEnabled(false);
   tmrCloseMsg.onTimer = [this] { tmrCloseMsgTimer(); };
 
+  // No way out of the window while a batch is being chosen, prepared or run.
+  onCloseQuery = [this] { return !batchBusy; };
   onShow = [this] {
     FormShow();
     FormPaint();

@@ -18,6 +18,8 @@ PathRecords TTarvoMain::pathRecords() {
   r.path = accessPathOf(globalSettings);
   if (r.path == AccessPath::Atapi && enumDevice)
     r.records = std::span<DriveRecord>(enumDevice->drives, enumDevice->driveCount);
+  if (r.path == AccessPath::Mtk && mtkDriver) r.records = mtkDriver->records();
+  if (r.path == AccessPath::DirectPort && serialDriver) r.records = serialDriver->records();
   return r;
 }
 
@@ -45,16 +47,14 @@ void TTarvoMain::FormPaint() {
   if (globalSettings.mode == 2 && wizardHook) wizardHook(*this);
 }
 
-void TTarvoMain::cmdUpdateClick() {
-  if (updateHook) updateHook(*this);
-}
-
 void TTarvoMain::cboDrivesChange() {
   const int e = cboDrives.itemIndex();
   if (e < 0 || e >= kDriveListEntries) return;
   const PathRecords records = pathRecords();
   const int32_t index = entryIndex[size_t(e)];
   if (records.path == AccessPath::Atapi && enumDevice) enumDevice->SelectDrive(int16_t(index));
+  if (records.path == AccessPath::Mtk && mtkDriver) mtkDriver->SelectDrive(index);
+  if (records.path == AccessPath::DirectPort && serialDriver) serialDriver->SelectDrive(index);
   const DriveRecord* drive = DriveList::recordOf(records, index);
   if (!drive) return;
   const int32_t lang = globalSettings.language;
@@ -98,8 +98,12 @@ void TTarvoMain::tmrCloseMsgTimer() {
 }
 
 void TTarvoMain::FormDestroy() {
+  // A drive being flashed is never abandoned: the workers end first.
+  waitForWorkers();
+  for (auto& device : slotDevice) device.reset();
   enumDevice.reset();
-  for (auto& image : slotImage) image.reset();
+  mtkDriver.reset();
+  serialDriver.reset();
 }
 
 void TTarvoMain::onProgress(int32_t percent) {

@@ -71,8 +71,14 @@ void TTarvoMain::armAutoClose(const std::string& caption) {
 }
 
 bool TTarvoMain::openAccessPath() {
-  // The MTK and direct port paths have no objects in this build yet.
-  if (globalSettings.useMtkPath || globalSettings.useSerialPath) return false;
+  if (globalSettings.useMtkPath) {
+    if (env_.mtkDriverFactory) mtkDriver = env_.mtkDriverFactory();
+    return mtkDriver != nullptr;
+  }
+  if (globalSettings.useSerialPath) {
+    if (env_.serialDriverFactory) serialDriver = env_.serialDriverFactory();
+    return serialDriver != nullptr;
+  }
   std::unique_ptr<ScsiHost> host;
   if (env_.scsiHostFactory) host = env_.scsiHostFactory(AtapiPlatform::from(osInfo));
   if (!host) return false;

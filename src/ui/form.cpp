@@ -148,6 +148,7 @@ void Form::setModalResult(int r) {
 }
 
 void Form::close() {
+  if (onCloseQuery && !onCloseQuery()) return;
   if (onClose) onClose();
   if (modal_) {
     if (modalResult_ == mrNone) setModalResult(mrCancel);

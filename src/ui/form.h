@@ -131,6 +131,9 @@ class Form {
   bool pressEnter();
 
   std::function<void()> onShow;
+  // Asked before the window closes (close box, Alt+F4, close message); false
+  // keeps it open.
+  std::function<bool()> onCloseQuery;
   std::function<void()> onClose;
   std::function<void()> onDestroy;
 

@@ -73,6 +73,15 @@ class Toolkit {
   // Makes a waiting window thread look again (termination, a modal result).
   virtual void wakeLoop() = 0;
   virtual bool onWindowThread() const = 0;
+
+  // Whether someone can answer a dialog: false for the terminal front-end
+  // without a terminal. Code that waits for the user to act on the hardware
+  // (remove a disc, push a tray) ends instead of waiting for nobody.
+  bool userPresent() const { return userPresent_; }
+  void setUserPresent(bool present) { userPresent_ = present; }
+
+ private:
+  bool userPresent_ = true;
 };
 
 // The process's toolkit. Set by the program (or test) before forms exist.

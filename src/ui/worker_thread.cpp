@@ -21,17 +21,23 @@ void synchronizeWithWindowThread(const std::function<void()>& fn) {
   clock.waitUntil(Clock::kForever, [&] { return done->load(); });
 }
 
+std::atomic<int> WorkerThread::live_{0};
+
 WorkerThread::WorkerThread(bool createSuspended) : suspended_(createSuspended) {
   if (!suspended_) start();
 }
 
 WorkerThread::~WorkerThread() {
   // Joins (through the clock) when the thread was started.
-  thread_.reset();
+  if (thread_) {
+    thread_.reset();
+    live_.fetch_sub(1);
+  }
 }
 
 void WorkerThread::start() {
   if (thread_) return;
+  live_.fetch_add(1);
   thread_ = std::make_unique<ClockThread>([this] { body(); });
 }
 

@@ -40,6 +40,10 @@ class WorkerThread {
   // Runs on the window thread after execute() returns, while the worker waits.
   std::function<void(WorkerThread&)> onTerminate;
 
+  // Workers started and not yet destroyed, in the whole process: the program
+  // must not end while one is still flashing a drive.
+  static int liveCount() { return live_.load(); }
+
  protected:
   virtual void execute() = 0;
   // Runs fn on the window thread and waits for it (runs it directly when
@@ -53,6 +57,7 @@ class WorkerThread {
   std::atomic<bool> terminated_{false};
   std::atomic<bool> finished_{false};
   std::unique_ptr<ClockThread> thread_;
+  static std::atomic<int> live_;
 };
 
 // Runs fn on the window thread and blocks the calling worker until it has run.

@@ -243,11 +243,11 @@ TEST(MainWindowClose, CloseAndSelfClosingTimer) {
 TEST(MainWindowDestroy, ReleasesPathObjectsAndImages) {
   Rig rig;
   TTarvoMain& w = rig.start();
-  w.slotImage[3] = std::make_unique<uint8_t[]>(16);
+  w.slotDevice[3] = std::make_unique<AtapiDevice>(nullptr, AtapiPlatform{});
   ASSERT_TRUE(w.enumDevice);
   w.FormDestroy();
   EXPECT_FALSE(w.enumDevice);
-  EXPECT_FALSE(w.slotImage[3]);
+  EXPECT_FALSE(w.slotDevice[3]);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,10 +24,20 @@
 
 namespace tarvo::test {
 
+// A SCSI host over the simulated bus that does not admit to being simulated,
+// as a real one would not.
+class RealLookingSimHost : public sim::SimScsiHost {
+ public:
+  using SimScsiHost::SimScsiHost;
+  bool isSimulated() const override { return false; }
+};
+
 struct SimDrive {
   std::string vendor = "KORVANEX";
   std::string product = "DVD RW DRIVE";
   std::string revision = "1.00";
+  // Anything else about the drive (disc, tray, timings, model download).
+  std::function<void(sim::DriveConfig&)> tune;
 };
 
 // Options by number (1..32); every other option is '0'.
@@ -71,13 +82,15 @@ class Rig {
       c.product = drives[i].product;
       c.revision = drives[i].revision;
       sim::releaseDriveKeys(c);
+      if (drives[i].tune) drives[i].tune(c);
       sim::ScsiBusEntry entry;
       entry.address = {1, 0, uint8_t(i), 0};
-      system.addScsiDrive(std::string(1, char('D' + i)) + ":\\", c, entry);
+      simDrives.push_back(&system.addScsiDrive(std::string(1, char('D' + i)) + ":\\", c, entry));
     }
     StartupEnvironment env{std::move(args), PackageWriter::Bytes(bytes_.data(), pkg::kPackageSize),
                            [this](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
                              ++hostsMade;
+                             if (realLookingHosts) return std::make_unique<RealLookingSimHost>(system.scsiBus());
                              return std::make_unique<sim::SimScsiHost>(system.scsiBus());
                            },
                            [this](const std::string& name, uint64_t limit) {
@@ -90,7 +103,7 @@ class Rig {
                              else r.contents = it->second;
                              return r;
                            },
-                           updateHook, wizardHook};
+                           updateHook, wizardHook, mtkDriverFactory, serialDriverFactory};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
     return *main;
@@ -113,8 +126,12 @@ class Rig {
   std::map<std::string, std::vector<uint8_t>> files;
   sim::SimSystem system;
   int hostsMade = 0;
+  bool realLookingHosts = false;
   std::function<void(TTarvoMain&)> updateHook;
   std::function<void(TTarvoMain&)> wizardHook;
+  MtkDriverFactory mtkDriverFactory;
+  SerialDriverFactory serialDriverFactory;
+  std::vector<sim::OpticalDrive*> simDrives;  // in the order of `drives`
   std::unique_ptr<TTarvoMain> main;
 
  private:

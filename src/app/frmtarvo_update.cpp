@@ -1,0 +1,384 @@
+// The Update command: chooses the drives of a batch, asks what the settings
+// ask, prepares each drive (disc, tray, background formatting) and starts one
+// flash worker per drive. The batch ends in the completion handler
+// (frmtarvo_completion.cpp), which is held back until the last worker has
+// been started.
+#include <cstring>
+#include <string>
+
+#include "app/frmtarvo.h"
+#include "app/update_texts.h"
+#include "dialogs/frmejectdisc.h"
+#include "dialogs/frmmostupdate.h"
+#include "dialogs/frmshowmsg.h"
+#include "dialogs/frmupdatecfm.h"
+#include "dialogs/frmwarningqv.h"
+#include "package/settings.h"
+#include "ui/application.h"
+#include "ui/message_dialog.h"
+#include "ui/toolkit.h"
+#include "update/parser.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr double kReadySeconds = 120;
+constexpr int kBackgroundFormatting = 2;
+constexpr int kMoreStopCommands = 10;
+
+bool needsQuestion(const DriveRecord& d) {
+  return (d.confirmDowngrade == 1 && globalSettings.askBeforeDowngrade) ||
+         (d.latest == 1 && globalSettings.askBeforeSameVersion);
+}
+
+std::string revisionText(const DriveRecord& d) {
+  return longRevisionMode ? std::string(d.longRevision, strnlen(d.longRevision, sizeof d.longRevision))
+                          : std::string(d.revision, strnlen(d.revision, sizeof d.revision));
+}
+
+bool sameText(const char* a, const char* b, size_t size) { return strncmp(a, b, size) == 0; }
+
+// The drive a slot's own device object found at index i is the one the
+// startup list checked at index i: same address and identity.
+bool sameDrive(const DriveRecord* slot, const DriveRecord& listed) {
+  return slot && slot->present && slot->hostAdapter == listed.hostAdapter && slot->pathId == listed.pathId &&
+         slot->target == listed.target && slot->lun == listed.lun &&
+         sameText(slot->vendor, listed.vendor, sizeof listed.vendor) &&
+         sameText(slot->product, listed.product, sizeof listed.product) &&
+         sameText(slot->revision, listed.revision, sizeof listed.revision);
+}
+
+}  // namespace
+
+std::unique_ptr<AtapiDevice> TTarvoMain::makeSlotDevice(int index) {
+  if (!env_.scsiHostFactory) return nullptr;
+  const AtapiPlatform platform = AtapiPlatform::from(osInfo);
+  std::unique_ptr<ScsiHost> host = env_.scsiHostFactory(platform);
+  if (!host) return nullptr;
+  auto device = std::make_unique<AtapiDevice>(std::move(host), platform, longRevisionMode ? 1 : 0);
+  device->transferSize = int32_t(package_.view().transferSize());
+  device->SelectDrive(int16_t(index));
+  return device;
+}
+
+void TTarvoMain::cmdUpdateClick() {
+  if (updateHook) {
+    updateHook(*this);
+    return;
+  }
+  // After startup asked for termination (a refused image file, say) the
+  // package's own image must not be flashed; and one batch at a time.
+  if (terminationRequested || batchBusy) return;
+  batchBusy = true;
+  startingWorkers = true;
+  updateCount = 0;
+  runningCount = 0;
+  slotFailed.fill(false);
+  slotWorker.fill(nullptr);
+  for (auto& device : slotDevice) device.reset();
+
+  Step step = globalSettings.unattended ? chooseUnattended() : chooseSingleDrive();
+
+  if (step == Step::Go && updateCount < 1) {
+    if (globalSettings.exitWhenDone) endProgram();
+    step = Step::EndCommand;
+  }
+  if (step == Step::Go && globalSettings.mode == 3 && !globalSettings.unattended) {
+    uint8_t proceed = 0;  // closing the window is no consent
+    TfrmWarning warning(this);
+    warning.SetAnswer(&proceed);
+    warning.showModal();
+    if (proceed == 0) step = Step::EndCommand;
+  }
+  for (int s = 0; step == Step::Go && s < updateCount; ++s) step = startSlot(s);
+  if (step == Step::Terminate) endProgram();
+  endStarting();
+}
+
+TTarvoMain::Step TTarvoMain::askAboutDrive(const DriveRecord&, bool autoCloseAnswer) {
+  // Each question starts from "stop": one drive's Yes never answers for the
+  // next, and closing the dialog is no consent.
+  uint8_t proceed = 0;
+  TShowMsg dialog(this);
+  dialog.Translate(globalSettings.language, globalSettings.mode);
+  dialog.SetAnswer(&proceed);
+  if (autoCloseMessages) {
+    autoCloseCaption = "Warning";
+    tmrCloseMsg.start();
+    proceed = autoCloseAnswer ? 1 : 0;
+  }
+  dialog.showModal();
+  return proceed == 1 ? Step::Go : Step::EndCommand;
+}
+
+TTarvoMain::Step TTarvoMain::chooseSingleDrive() {
+  const PathRecords records = pathRecords();
+  const int e = cboDrives.itemIndex();
+  if (e < 0 || e >= kDriveListEntries) return Step::EndCommand;
+  const int32_t index = entryIndex[size_t(e)];
+  const DriveRecord* drive = DriveList::recordOf(records, index);
+  // The button is only enabled for a drive the package fits; nothing else is
+  // ever flashed.
+  if (!drive || !drive->present || !drive->matched) return Step::EndCommand;
+
+  if (needsQuestion(*drive)) {
+    uint8_t proceed = 0;
+    if (globalSettings.mode == 1) {
+      TMostUpdate dialog(this);
+      dialog.Translate(globalSettings.language);
+      dialog.showModal();
+    } else {
+      TShowMsg dialog(this);
+      dialog.Translate(globalSettings.language, globalSettings.mode);
+      dialog.SetAnswer(&proceed);
+      dialog.showModal();
+    }
+    if (proceed != 1) return Step::Terminate;
+  }
+
+  updateCount = 1;
+  switch (records.path) {
+    case AccessPath::Mtk: mtkDriver->SelectDrive(index); break;
+    case AccessPath::DirectPort: serialDriver->SelectDrive(index); break;
+    case AccessPath::Atapi:
+      slotDevice[0] = makeSlotDevice(index);
+      if (slotDevice[0] && !sameDrive(slotDevice[0]->SelectedDrive(), *drive)) {
+        slotDevice[0]->resultCode = kResultDownloadFailed;
+        slotFailed[0] = true;
+      }
+      break;
+  }
+  return Step::Go;
+}
+
+TTarvoMain::Step TTarvoMain::chooseUnattended() {
+  cmdUpdate.setEnabled(false);
+  const PathRecords records = pathRecords();
+
+  if (records.path != AccessPath::Atapi) {
+    // One drive per batch on these paths: the first that fits.
+    const size_t count = records.path == AccessPath::Mtk ? std::min(records.records.size(), size_t(kMtkSlots))
+                                                          : records.records.size();
+    for (size_t i = 0; i < count; ++i) {
+      const DriveRecord& drive = records.records[i];
+      if (records.path == AccessPath::Mtk && !drive.present) continue;
+      if (needsQuestion(drive) && askAboutDrive(drive, true) != Step::Go) return Step::Terminate;
+      if (drive.present && drive.matched) {
+        updateCount = 1;
+        if (records.path == AccessPath::Mtk) mtkDriver->SelectDrive(drive.hostAdapter * 2 + drive.target);
+        else serialDriver->SelectDrive(int(i));
+        break;
+      }
+    }
+    return Step::Go;
+  }
+
+  for (size_t i = 0; i < records.records.size() && updateCount < kImageSlots; ++i) {
+    const DriveRecord& drive = records.records[i];
+    if (autoCloseMessages && drive.newer == 1 && !globalSettings.askBeforeDowngrade) continue;
+    if (!silent && needsQuestion(drive) && askAboutDrive(drive, false) != Step::Go) {
+      if (autoCloseMessages) continue;
+      return Step::Terminate;
+    }
+    if (!drive.present || !drive.matched || (globalSettings.skipSameVersion && drive.latest != 0)) continue;
+    const int s = updateCount++;
+    slotDevice[size_t(s)] = makeSlotDevice(int(i));
+    if (slotDevice[size_t(s)] && !sameDrive(slotDevice[size_t(s)]->SelectedDrive(), drive)) {
+      // The system's drives changed since the list was made: this slot's
+      // drive was never checked against the package.
+      slotDevice[size_t(s)]->resultCode = kResultDownloadFailed;
+      slotFailed[size_t(s)] = true;
+    }
+    lblOldFW.setText(revisionText(drive));
+  }
+  return Step::Go;
+}
+
+TTarvoMain::Step TTarvoMain::startSlot(int s) {
+  const PathRecords records = pathRecords();
+  const DriveRecord* drive = nullptr;
+  AtapiDevice* device = nullptr;
+  switch (records.path) {
+    case AccessPath::Mtk: drive = mtkDriver->SelectedDrive(); break;
+    case AccessPath::DirectPort: drive = serialDriver->SelectedDrive(); break;
+    case AccessPath::Atapi:
+      device = slotDevice[size_t(s)].get();
+      if (!device) return Step::EndCommand;
+      if (slotFailed[size_t(s)]) return Step::Go;
+      drive = enumDevice ? enumDevice->Drive(device->SelectedIndex()) : nullptr;
+      break;
+  }
+  const int group = drive ? drive->group : -1;
+  if (slotImage.prepare(s, group, package_, globalSettings) != PrepareResult::Ok) {
+    if (device) device->resultCode = kResultDownloadFailed;
+    slotFailed[size_t(s)] = true;
+    return Step::Go;
+  }
+  PreparedImage& image = slotImage.at(s);
+
+  STRUCT_THREAD_PARAMETER job;
+  job.atapiDevice = device;
+  job.image = image.bytes.data();
+  job.keyTable = image.keyTable.data();
+  job.keySum = image.keySum;
+  job.imageSize = globalSettings.currentImageSize;
+  job.wholeFlash = globalSettings.wholeFlash != 0;
+  job.postFlashHandshake = package_.view().authorTagSwitch();
+  job.plainImage = plainImage != 0;
+  job.owner = this;
+  job.verifyAfterFlash = globalSettings.verifyAfterFlash != 0;
+  job.trayCycles = globalSettings.trayCycles;
+  if (records.path == AccessPath::Mtk) {
+    job.mtkDriver = mtkDriver.get();
+    job.useMtkPath = true;
+    job.mtkParam.image = image.bytes.data();
+    job.mtkParam.length = uint32_t(globalSettings.currentImageSize);
+    job.mtkParam.writeOperation = true;
+  } else if (records.path == AccessPath::DirectPort) {
+    job.serialDriver = serialDriver.get();
+    job.useSerialPath = true;
+  }
+  if (records.path != AccessPath::Atapi) {
+    job.mtkParam.onProgress = [this](int percent) { onProgress(percent); };
+    job.mtkParam.onMessage = [this](const std::string& text) { onMessage(text); };
+  }
+
+  if (device) {
+    const Step prepared = prepareAtapiSlot(s, group);
+    if (prepared != Step::Go) return prepared;
+    if (slotFailed[size_t(s)]) return Step::Go;
+  }
+
+  // Counted before the start: its completion cannot run before this returns
+  // (it is handed to this thread), and is held back until the last start.
+  ++runningCount;
+  slotWorker[size_t(s)] = new Parser(job, [this](ui::WorkerThread&) { workerTerminated(); });
+  return Step::Go;
+}
+
+TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
+  AtapiDevice& device = *slotDevice[size_t(s)];
+  // A build without the drive maker's release data refuses before any command.
+  if (!device.FlashAllowed()) {
+    device.resultCode = kResultDownloadFailed;
+    slotFailed[size_t(s)] = true;
+    return Step::Go;
+  }
+  const int32_t lang = globalSettings.language;
+  switch (globalSettings.mode) {
+    case 0:
+    case 2:
+      if (globalSettings.checkDiscAndTray) {
+        if (Step step = discAndTray(device); step != Step::Go) return step;
+      }
+      break;
+    case 1:
+    case 7:
+      if (!globalSettings.unattended) {
+        uint8_t proceed = 0;
+        TUpdateCfm confirm(this);
+        confirm.Translate(lang);
+        confirm.SetAnswer(&proceed);
+        confirm.lblNewFW.setText(std::string(package_.view().newRevision(group)));
+        if (const DriveRecord* drive = device.SelectedDrive()) confirm.lblOldFW.setText(revisionText(*drive));
+        confirm.showModal();
+        if (proceed == 0) return Step::Terminate;
+      }
+      if (globalSettings.checkDiscAndTray) {
+        device.WaitReady(kReadySeconds);
+        if (!device.NoMedium()) {
+          if (globalSettings.unattended) {
+            device.EjectTray();
+          } else {
+            uint8_t eject = 1;
+            TEjectDisc dialog(this);
+            dialog.Translate(lang);
+            dialog.SetAnswer(&eject);
+            dialog.showModal();
+            if (eject == 1) {
+              device.WaitReady(kReadySeconds);
+              device.EjectTray();
+            }
+          }
+        }
+      }
+      break;
+    default: break;
+  }
+  stopBackgroundFormat(device);
+  return Step::Go;
+}
+
+void TTarvoMain::warn(const char* text) {
+  ui::messageDialog(text, ui::DialogType::Warning, ui::dbOK, this);
+}
+
+TTarvoMain::Step TTarvoMain::discAndTray(AtapiDevice& device) {
+  const int32_t lang = globalSettings.language;
+  auto status = [this](const std::string& text) {
+    lblMsg.setText(text);
+    ui::application().processMessages();
+  };
+  lblMsg.setText(texts::checkDiscAndTray(lang));
+  // The loop waits for the user to remove the disc or push the tray in; where
+  // nobody can (no terminal), the command ends instead of looping for ever.
+  for (;;) {
+    const bool noDisc = device.NoMedium();
+    if (noDisc && !device.IsTrayOpen()) return Step::Go;
+    bool nobodyThere = false;
+    if (!noDisc) {
+      status(texts::trayOut(lang));
+      device.EjectTray();
+      device.WaitReady(kReadySeconds);
+      // The last TEST UNIT READY found no medium: the tray is out with the disc.
+      warn(device.SenseIs(0x02, 0x3A) ? texts::removeDisc(lang) : texts::discLocked(lang));
+      nobodyThere = !ui::toolkit().userPresent();
+    }
+    status(texts::trayIn(lang));
+    device.LoadTray();
+    status(texts::waitingReady(lang));
+    device.WaitReady(kReadySeconds);
+    if (nobodyThere) return Step::EndCommand;
+    if (device.IsTrayOpen()) {
+      warn(texts::pushTray(lang));
+      if (!ui::toolkit().userPresent()) return Step::EndCommand;
+    }
+  }
+}
+
+void TTarvoMain::stopBackgroundFormat(AtapiDevice& device) {
+  if (!device.NoMedium() && device.BackgroundFormatStatus() == kBackgroundFormatting) {
+    device.CloseTrackSession(0, 0, 0, 0);
+    for (int i = 0; i < kMoreStopCommands && device.BackgroundFormatStatus() == kBackgroundFormatting; ++i)
+      device.CloseTrackSession(0, 0, 0, 0);
+  }
+  device.StopUnit();
+}
+
+void TTarvoMain::endStarting() {
+  startingWorkers = false;
+  bool anyFailed = false;
+  for (int s = 0; s < updateCount; ++s) anyFailed = anyFailed || slotFailed[size_t(s)];
+  if (runningCount == 0 && !anyFailed) {
+    // Nothing was started: the window is left as it was.
+    batchBusy = false;
+    return;
+  }
+  if (accessPathOf(globalSettings) == AccessPath::Atapi) {
+    pbar.setRange(0, 360);
+    pbar.setStep(1);
+    tmr.start();
+  } else {
+    pbar.setRange(0, 100);
+    pbar.setStep(1);
+  }
+  cmdUpdate.setEnabled(false);
+  cmdClose.setEnabled(false);
+  lblMsg.setColor(ui::clMaroon);
+  // Every worker may have ended while later slots were prepared, or no
+  // worker was needed because each slot failed before its start.
+  if (runningCount == 0) completeBatch();
+}
+
+}  // namespace tarvo
