@@ -1,10 +1,13 @@
-// tarvo-demo: three simulated drives instead of the system's, so the program
-// can be run end to end without hardware. Two identify as the MERU
-// DVD RW QT-M41B of the demo release (revisions UFY5 and UFY8), one as another
-// maker's drive, which the demo package does not fit.
+// tarvo-demo: simulated drives instead of the system's, so the program can be
+// run end to end without hardware. One identifies as the MERU DVD RW QT-M41B of
+// the demo release at revision UFY1, one as another maker's drive, which the
+// demo package does not fit. A demo build never restarts the computer: the
+// restart request is written to the standard error and reported as accepted.
+#include <cstdio>
 #include <memory>
 
 #include "main/entry.h"
+#include "os/system_services.h"
 #include "sim/atapi_host.h"
 #include "sim/system.h"
 
@@ -26,17 +29,42 @@ sim::SimSystem& demoSystem() {
       entry.address = {1, 0, target, 0};
       s->addScsiDrive(root, c, entry);
     };
-    addDrive("D:\\", "MERU", "DVD RW QT-M41B", "UFY5", 0);
-    addDrive("E:\\", "MERU", "DVD RW QT-M41B", "UFY8", 1);
-    addDrive("F:\\", "KORVANEX", "DVD RW DRIVE", "1.00", 2);
+    addDrive("D:\\", "MERU", "DVD RW QT-M41B", "UFY1", 0);
+    addDrive("E:\\", "KORVANEX", "DVD RW DRIVE", "1.00", 1);
     return s;
   }();
   return *system;
 }
 
+// The system's services, but the restart is only reported.
+class DemoSystemServices : public SystemServices {
+ public:
+  explicit DemoSystemServices(SystemServices& real) : real_(real) {}
+  bool queryVersion(VersionInfo& info) override { return real_.queryVersion(info); }
+  bool queryIsWow64() override { return real_.queryIsWow64(); }
+  AdminQuery queryAdministrators() override { return real_.queryAdministrators(); }
+  PrivilegeResult enableShutdownPrivilege() override { return PrivilegeResult::Enabled; }
+  bool exitWindows(uint32_t flags) override {
+    std::fprintf(stderr, "[demo] restart of the computer requested (flags %u); a demo build does not restart\n",
+                 unsigned(flags));
+    std::fflush(stderr);
+    return true;
+  }
+  PowerStatus queryPowerStatus() override { return real_.queryPowerStatus(); }
+  int messageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
+    return real_.messageBox(text, caption, flags);
+  }
+
+ private:
+  SystemServices& real_;
+};
+
 }  // namespace
 
 ScsiHostFactory programScsiHosts() {
+  // Installed once, before any thread of the program starts.
+  static DemoSystemServices services(realSystemServices());
+  static ScopedSystemServices installed(services);
   return [](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
     return std::make_unique<sim::SimScsiHost>(demoSystem().scsiBus());
   };
