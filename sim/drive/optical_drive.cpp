@@ -271,6 +271,7 @@ ScsiReply OpticalDrive::execute(const uint8_t cdb[12], DataDirection direction, 
   rec.direction = direction;
   rec.length = length;
   rec.atSeconds = nowMs() / 1000.0;
+  rec.thread = std::this_thread::get_id();
 
   Command c{cdb, direction, data, length, {}};
   processClock().sleepMs(config_.commandMs);
@@ -304,13 +305,18 @@ ScsiReply OpticalDrive::execute(const uint8_t cdb[12], DataDirection direction, 
   rec.asc = c.reply.asc();
   rec.ascq = c.reply.ascq();
   rec.transferred = c.reply.transferred;
+  if (c.readyAtMs >= 0 && rec.key == 0x02 && rec.asc == 0x04) rec.readySeconds = c.readyAtMs / 1000.0;
+  rec.endSeconds = nowMs() / 1000.0;
   log_.push_back(rec);
   return c.reply;
 }
 
 void OpticalDrive::dispatch(Command& c) {
   const uint8_t op = c.cdb[0];
-  if (restarting()) return checkCondition(c, 0x02, 0x04, 0x01);
+  if (restarting()) {
+    c.readyAtMs = restartUntilMs_;
+    return checkCondition(c, 0x02, 0x04, 0x01);
+  }
   if (pendingUa_ && op != 0x12 && op != 0x03 && op != 0x4A) {
     uint8_t asc = pendingUa_;
     pendingUa_ = 0;
@@ -341,7 +347,10 @@ void OpticalDrive::dispatch(Command& c) {
 bool OpticalDrive::mediumReady(Command& c) {
   if (trayOpen_) return checkCondition(c, 0x02, 0x3A, 0x02), false;
   if (!disc_) return checkCondition(c, 0x02, 0x3A, 0x01), false;
-  if (nowMs() < readyAtMs_) return checkCondition(c, 0x02, 0x04, 0x01), false;
+  if (nowMs() < readyAtMs_) {
+    c.readyAtMs = readyAtMs_;
+    return checkCondition(c, 0x02, 0x04, 0x01), false;
+  }
   return true;
 }
 

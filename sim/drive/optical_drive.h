@@ -92,6 +92,7 @@ class OpticalDrive : public ScsiTarget {
     uint8_t* data;
     uint32_t length;
     ScsiReply reply;
+    double readyAtMs = -1;  // a becoming-ready answer: when the drive will be ready
   };
   static void checkCondition(Command& c, uint8_t key, uint8_t asc, uint8_t ascq);
   // Copies up to `allocation` of `available` reply bytes into the host buffer.
