@@ -77,14 +77,14 @@ class WindowRig {
       entry.address = {1, 0, i, 0};
       system_.addScsiDrive(std::string(1, char('D' + i)) + ":\\", c, entry);
     }
-    StartupEnvironment env{{},
-                           PackageWriter::Bytes(bytes_.data(), pkg::kPackageSize),
-                           [this](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
+    StartupEnvironment env{.args = {},
+                           .package = PackageWriter::Bytes(bytes_.data(), pkg::kPackageSize),
+                           .scsiHostFactory = [this](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
                              return std::make_unique<sim::SimScsiHost>(system_.scsiBus());
                            },
-                           readFileFromDisk,
-                           {},
-                           {}};
+                           .fileReader = readFileFromDisk,
+                           .updateHook = {},
+                           .wizardHook = {}};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
   }

@@ -102,15 +102,21 @@ run() {
   done
   rc=1
 }
+# The caption each case must show (a pattern for xdotool): a wrong window,
+# such as the main window where a message was due, shows nothing for the case.
+error_dots=("^Error \\.\\.\\.$" "^錯誤 \\.\\.\\.$" "^エラー$")
+access_caption=("^Error \\.\\.\\.$" "^錯誤 \\.\\.\\.$" "^ファームウェア　アップデータ$")
 for lang in 0 1 2; do
   l=${lang_name[$lang]}
   for c in $CASES; do
     case "$c" in
-      battery) run battery . "battery-$lang.exe" --battery-low ;;
-      access) run access . "access-$lang.exe" --not-admin ;;
+      battery) run battery "^Warning$" "battery-$lang.exe" --battery-low ;;
+      damaged) run damaged "^Error$" "damaged-$lang.exe" ;;
+      access) run access "${access_caption[$lang]}" "access-$lang.exe" --not-admin ;;
+      device) run device "${error_dots[$lang]}" "device-$lang.exe" ;;
+      prepare) run prepare "^Warning$" "prepare-$lang.exe" ;;
       notallowed) run notallowed "Firmware Update" "notallowed-$lang.exe" --select=2 ;;
       latest) run latest "Firmware Update" "latest-$lang.exe" ;;
-      *) run "$c" . "$c-$lang.exe" ;;
     esac
   done
 done
