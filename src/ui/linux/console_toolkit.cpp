@@ -79,18 +79,34 @@ void ConsoleToolkit::formShown(Form& form) {
   printed_.clear();
   closeRefused_ = nullptr;
   for (const auto& c : form.controls())
-    if (c->kind() == ControlKind::Label) printed_[c.get()] = c->showing() ? c->text() : std::string();
+    if (tracked(*c)) printed_[c.get()] = shownText(*c);
   lastPrompt_.clear();
   pressedFor_ = nullptr;
+}
+
+// Labels (status, percentage, revisions) and the drop-down list's selected
+// entry are told as they change; the progress bar's steps are not (its
+// percentage label says the same).
+bool ConsoleToolkit::tracked(const Control& control) {
+  return control.kind() == ControlKind::Label || control.kind() == ControlKind::ComboBox;
+}
+
+std::string ConsoleToolkit::shownText(const Control& control) {
+  if (!control.showing()) return {};
+  if (control.kind() == ControlKind::ComboBox) {
+    const auto& list = static_cast<const ComboBox&>(control);
+    const int i = list.itemIndex();
+    return i >= 0 && i < int(list.items().size()) ? list.items()[size_t(i)] : std::string();
+  }
+  return control.text();
 }
 
 void ConsoleToolkit::controlChanged(Control& control) {
   HeadlessToolkit::controlChanged(control);
   const Form& form = control.form();
-  if (control.kind() != ControlKind::Label || &form != printedForm_ || &form != application().mainForm() ||
-      !form.visible())
+  if (!tracked(control) || &form != printedForm_ || &form != application().mainForm() || !form.visible())
     return;
-  const std::string now = control.showing() ? control.text() : std::string();
+  const std::string now = shownText(control);
   std::string& last = printed_[&control];
   if (now == last) return;
   last = now;
@@ -286,12 +302,16 @@ bool ConsoleToolkit::busy(Form& form) {
 }
 
 Button* ConsoleToolkit::defaultButton(Form& form) {
+  // The button marked default; on a form without one (a main window, where
+  // Enter must not start anything) the button whose result is OK.
+  Button* ok = nullptr;
   for (const auto& c : form.controls()) {
     if (c->kind() != ControlKind::Button || !c->showing() || !c->enabled()) continue;
     auto* b = static_cast<Button*>(c.get());
     if (b->isDefault()) return b;
+    if (!ok && b->modalResult() == mrOk) ok = b;
   }
-  return nullptr;
+  return ok;
 }
 
 ComboBox* ConsoleToolkit::pickList(Form& form) {

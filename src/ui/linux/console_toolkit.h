@@ -15,10 +15,14 @@
 // when there is more than one ("d N" picks entry N as a user's selection
 // would). A form whose buttons are all disabled is busy (an update running):
 // nothing is offered and nothing closes it until a button is enabled again.
-// Changes of its labels (status line, percentage) are printed as they happen,
-// one line per change of text. Without a terminal the main form is closed as
-// soon as it is idle; with the consent option its default button is pressed
-// once first, and the form is closed when that button is enabled again.
+// Changes of its labels (status line, percentage) and of the drop-down list's
+// selected entry are printed as they happen, one line per change of text.
+// Without a terminal the main form is closed as soon as it is idle; with the
+// consent option its default button is pressed once first, and the form is
+// closed when that button is enabled again.
+//
+// On the virtual clock, a wait for the terminal with no timer due blocks in
+// the terminal itself: tests type their answers ahead.
 #pragma once
 #include <map>
 #include <string>
@@ -82,8 +86,13 @@ class ConsoleToolkit : public HeadlessToolkit {
   void runMainFormUnattended(Form& main, int64_t deadline);
   // Has buttons, none of them enabled: the form is in the middle of something.
   static bool busy(Form& form);
+  // The enabled, visible default button: the one marked default, else the
+  // one whose modal result is OK; null when there is none.
   static Button* defaultButton(Form& form);
   static ComboBox* pickList(Form& form);
+  // Controls whose changes are printed, and their text as the user sees it.
+  static bool tracked(const Control& control);
+  static std::string shownText(const Control& control);
   std::string mainPromptText(Form& main);
   void closeMain(Form& main, const char* why, int64_t deadline);
   // Runs a user's action on the main form.

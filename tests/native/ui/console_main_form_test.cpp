@@ -121,7 +121,8 @@ TEST_F(ConsoleMainFormTest, TerminalChoosesButtonsAndListEntries) {
                       "Choose: 1) Go 2) Quit 0) close d N) entry N of the list\n> "),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("  picked F: three\n"), std::string::npos) << text;
+  // The new selection, then what its change handler wrote.
+  EXPECT_NE(text.find("  F: three\n  picked F: three\n"), std::string::npos) << text;
   EXPECT_NE(text.find("    d2) E: two\n  * d3) F: three\n"), std::string::npos) << text;
   EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
 }
@@ -244,6 +245,12 @@ TEST_F(ConsoleMainFormTest, WithoutTerminal) {
          };
        },
        1, 700.0, "-> Go\n\n[Confirm]\n  Go on ?\n  (Yes)\n  (No)\n-> Yes\n  Done\n-> close (no terminal)\n"},
+      {"consent, no button marked default: the one whose result is OK is pressed", true,
+       [](MainForm& m) {
+         m.go.setDefault(false);
+         m.go.setModalResult(mrOk);
+       },
+       1, 0.0, "-> Go\n-> close (no terminal)\n"},
       {"consent, Go off: nothing to press, closed", true, [](MainForm& m) { m.go.setEnabled(false); }, 0, 0.0,
        "-> close (no terminal)\n"},
       {"consent, Go stays off and nothing is pending: closed", true,
