@@ -8,6 +8,7 @@
 //                                         the window and the button are enabled
 //   ui_driver enabled CLASS N [SECONDS]   the same wait, without the press
 //   ui_driver progress CLASS N [SECONDS]  its progress bar reaches position N
+//   ui_driver position CLASS N [SECONDS]  its progress bar stands at position N
 //   ui_driver texts CLASS                 prints the window's caption and the
 //                                         texts of its controls, one a line, in
 //                                         UTF-8 (a progress bar as "progress=P/M")
@@ -122,7 +123,7 @@ bool waitFor(double seconds, F done) {
 int usage() {
   std::fprintf(stderr,
                "usage: ui_driver wait|gone CLASS [SECONDS] | press|enabled CLASS N [SECONDS] |\n"
-               "       progress CLASS N [SECONDS] | texts CLASS\n");
+               "       progress|position CLASS N [SECONDS] | texts CLASS\n");
   return 2;
 }
 
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     PostMessageW(button, BM_CLICK, 0, 0);
     return 0;
   }
-  if (verb == "progress" && argc >= 4) {
+  if ((verb == "progress" || verb == "position") && argc >= 4) {
     const int want = std::atoi(argv[3]);
     int pos = -1;
     const bool ok = waitFor(seconds(4), [&] {
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
       DWORD_PTR got = 0;
       if (!SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &got)) return false;
       pos = int(got);
-      return pos >= want;
+      return verb == "position" ? pos == want : pos >= want;
     });
     if (ok) return 0;
     std::fprintf(stderr, "ui_driver: progress of %s at %d, not %d\n", argv[2], pos, want);

@@ -137,10 +137,11 @@ success)
   start success-en
   updated en "Programming " "Firmware has been updated successfully !"
   press "#32770" 0
-  drv enabled TTarvoMain 1 || problem "Close not enabled after the update"
+  # Reset after the message: the bar back at 0.
+  drv position TTarvoMain 0 || problem "the window was not reset"
   shot done-en
   # The list shows the drive at its new revision; the window is reset.
-  texts TTarvoMain done-en.txt "0 %" "progress=0/360"
+  texts TTarvoMain done-en.txt "0 %" "progress=0/360" "This drive is not allowed to be updated."
   grep -q "VUD2" done-en.txt || problem "the list does not show VUD2"
   press TTarvoMain 1
   finish 0
@@ -202,9 +203,9 @@ modes)
   drv progress TTarvoMain 20 || problem "no progress"
   shot progress-mode1-ja
   # Mode 1 shows no success message: the window is reset and stays.
-  drv enabled TTarvoMain 1 60 || problem "Close not enabled after the update"
+  drv position TTarvoMain 0 60 || problem "the window was not reset"
   shot done-mode1-ja
-  texts TTarvoMain done-mode1-ja.txt "0 %"
+  texts TTarvoMain done-mode1-ja.txt "0 %" "このドライブをアップデートすることができません。"
   grep -q "VUD2" done-mode1-ja.txt || problem "the list does not show VUD2"
   press TTarvoMain 1
   finish 0
