@@ -28,6 +28,9 @@ std::vector<std::string> takeConsoleOptions(const std::vector<std::string>& args
 
 ConsoleToolkit::ConsoleToolkit(ConsoleOptions options) : options_(options) {
   interactive_ = ::isatty(options_.inFd) == 1;
+  // Without a terminal nobody is there to act on a drive (remove a disc, push
+  // a tray in), whatever the consent option says.
+  setUserPresent(interactive_);
   if (::pipe(wakePipe_) == 0) {
     for (int fd : wakePipe_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }

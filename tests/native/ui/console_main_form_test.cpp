@@ -282,6 +282,28 @@ TEST_F(ConsoleMainFormTest, WithoutTerminal) {
   }
 }
 
+TEST_F(ConsoleMainFormTest, RefusedCloseIsAskedAgainOnlyAfterTheFormWasBusy) {
+  Pipe in;
+  ConsoleToolkit tk({false, in.fd[0], out.fd[1]});
+  MainForm m;
+  int asked = 0;
+  // The first close is refused and starts a run of 300 ms; the second is allowed.
+  m.form.onCloseQuery = [&] {
+    if (++asked > 1) return true;
+    m.go.setEnabled(false);
+    m.quit.setEnabled(false);
+    m.runFor(300);
+    return false;
+  };
+  application().run();
+  EXPECT_EQ(deadlock, "");
+  EXPECT_EQ(asked, 2);
+  EXPECT_DOUBLE_EQ(ms(), 300.0);
+  std::string text = drain(out.fd[0]);
+  EXPECT_EQ(count(text, "-> the window stays open\n"), 1u) << text;
+  EXPECT_EQ(count(text, "-> close (no terminal)\n"), 2u) << text;
+}
+
 }  // namespace
 }  // namespace tarvo::ui
 #endif

@@ -53,6 +53,7 @@ TEST_F(ConsoleTest, WithoutTerminalQuestionsGetTheRefusingAnswer) {
     o.outFd = out.fd[1];
     ConsoleToolkit tk(o);
     EXPECT_FALSE(tk.interactive());
+    EXPECT_FALSE(tk.userPresent());
     EXPECT_EQ(messageDialog("Do you wish to continue ?", DialogType::Warning, c.buttons), c.result);
   }
   std::string text = drain(out.fd[0]);
@@ -67,6 +68,7 @@ TEST_F(ConsoleTest, TerminalAnswersChooseButtons) {
   o.outFd = out.fd[1];
   ConsoleToolkit tk(o);
   ASSERT_TRUE(tk.interactive());
+  EXPECT_TRUE(tk.userPresent());
   // A wrong answer asks again; "2" is the second button (No).
   pty.type("maybe\n2\n");
   EXPECT_EQ(messageDialog("Continue ?", DialogType::Warning, dbYes | dbNo), mrNo);
