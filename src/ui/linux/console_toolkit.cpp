@@ -119,11 +119,15 @@ void ConsoleToolkit::controlChanged(Control& control) {
   write("  " + now + "\n");
 }
 
-std::vector<Button*> ConsoleToolkit::choices(Form& form) const {
+std::vector<Button*> ConsoleToolkit::choices(Form& form, bool keepPlaces) const {
   std::vector<Button*> out;
-  for (auto& c : form.controls())
-    if (c->kind() == ControlKind::Button && c->showing() && c->enabled())
+  for (auto& c : form.controls()) {
+    if (c->kind() != ControlKind::Button || !c->showing()) continue;
+    if (c->enabled())
       out.push_back(static_cast<Button*>(c.get()));
+    else if (keepPlaces)
+      out.push_back(nullptr);
+  }
   return out;
 }
 
@@ -176,10 +180,12 @@ std::function<void()> ConsoleToolkit::actionFor(Form& form, const std::string& r
   auto isDigits = [](std::string_view s) {
     return !s.empty() && s.size() < 4 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  std::vector<Button*> bs = choices(form);
+  // On the main form a disabled button keeps its number (a number always
+  // means the same button); it is only not offered.
+  std::vector<Button*> bs = choices(form, withList);
   if (line == "0" || line == "close" || line == "x") return [&form] { form.close(); };
   if (line.empty()) {
-    if (bs.size() == 1) return [b = bs[0]] { b->click(); };
+    if (bs.size() == 1 && bs[0]) return [b = bs[0]] { b->click(); };
     return {};
   }
   if (withList && line[0] == 'd' && isDigits(std::string_view(line).substr(1))) {
@@ -190,13 +196,14 @@ std::function<void()> ConsoleToolkit::actionFor(Form& form, const std::string& r
   }
   if (isDigits(line)) {
     const size_t n = size_t(std::stoi(line));
-    if (n >= 1 && n <= bs.size()) return [b = bs[n - 1]] { b->click(); };
+    if (n >= 1 && n <= bs.size() && bs[n - 1]) return [b = bs[n - 1]] { b->click(); };
     return {};
   }
   // A button's caption, or its first letter when that is unique.
   Button* byLetter = nullptr;
   int letterMatches = 0;
   for (Button* b : bs) {
+    if (!b) continue;
     std::string t;
     for (char c : stripAccelerator(b->text())) t += char(std::tolower(static_cast<unsigned char>(c)));
     if (t == line) return [b] { b->click(); };
@@ -344,9 +351,9 @@ std::string ConsoleToolkit::mainPromptText(Form& main) {
               list->items()[i] + "\n";
   }
   text += "Choose:";
-  std::vector<Button*> bs = choices(main);
+  std::vector<Button*> bs = choices(main, true);
   for (size_t i = 0; i < bs.size(); ++i)
-    text += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+    if (bs[i]) text += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
   text += " 0) close";
   if (list) text += " d N) entry N of the list";
   text += "\n> ";

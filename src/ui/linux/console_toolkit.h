@@ -11,9 +11,9 @@
 //
 // The application's main form (non-modal) is run from the terminal too: while
 // the message loop is idle and no modal form is up, its enabled, visible
-// buttons are offered as numbered choices, with its drop-down list's entries
-// when there is more than one ("d N" picks entry N as a user's selection
-// would). A form whose buttons are all disabled is busy (an update running):
+// buttons are offered as numbered choices (a disabled one keeps its number and
+// is left out), with its drop-down list's entries when there is more than one
+// ("d N" picks entry N as a user's selection would). A form whose buttons are all disabled is busy (an update running):
 // nothing is offered and nothing closes it until a button is enabled again.
 // Changes of its labels (status line, percentage) and of the drop-down list's
 // selected entry are printed as they happen, one line per change of text.
@@ -72,7 +72,9 @@ class ConsoleToolkit : public HeadlessToolkit {
   // The action a typed line names on a form, or an empty one when it names no
   // choice. `withList`: "d N" picks entry N of the form's drop-down list.
   std::function<void()> actionFor(Form& form, const std::string& line, bool withList);
-  std::vector<Button*> choices(Form& form) const;
+  // The enabled, visible buttons in order; with keepPlaces a disabled visible
+  // button holds its place as null.
+  std::vector<Button*> choices(Form& form, bool keepPlaces = false) const;
   void ring();
   // Waits for typed input, a posted closure, a due timer or `deadline`; reads
   // what the terminal has (appended to pending_).

@@ -127,6 +127,22 @@ TEST_F(ConsoleMainFormTest, TerminalChoosesButtonsAndListEntries) {
   EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
 }
 
+TEST_F(ConsoleMainFormTest, DisabledButtonKeepsItsNumberAndIsNotOffered) {
+  Pty pty;
+  ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+  MainForm m;
+  m.go.setEnabled(false);
+  // "1" and "g" named Go: they name nothing now (never Quit); "2" is Quit.
+  pty.type("1\ng\n2\n");
+  application().run();
+  EXPECT_EQ(deadlock, "");
+  EXPECT_EQ(m.goClicks, 0);
+  EXPECT_EQ(m.quitClicks, 1);
+  std::string text = drain(out.fd[0]);
+  EXPECT_NE(text.find("Choose: 2) Quit 0) close d N) entry N of the list\n> "), std::string::npos) << text;
+  EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
+}
+
 TEST_F(ConsoleMainFormTest, TimersAndPostedWorkRunWhileThePromptWaits) {
   Pty pty;
   ConsoleToolkit tk({false, pty.slave, out.fd[1]});
