@@ -46,7 +46,7 @@ int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package) {
 }
 
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
-  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}});
+  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}, {}, {}});
 }
 
 int tarvoMain(StartupEnvironment env) {

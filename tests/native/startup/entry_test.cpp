@@ -42,8 +42,8 @@ TEST(EntryTest, ExceptionDuringStartupShowsStopBoxAndKeepsMode6ExitCode) {
       if (auto* image = box.findAs<ui::Image>("Image")) icon = image->icon();
       box.close();
     }));
-    const int exitCode = tarvoMain(
-        StartupEnvironment{{}, rig.writer().bytes(), throwingHosts(c.standardException), readFileFromDisk, {}, {}});
+    const int exitCode = tarvoMain(StartupEnvironment{
+        {}, rig.writer().bytes(), throwingHosts(c.standardException), readFileFromDisk, {}, {}, {}, {}});
     EXPECT_EQ(exitCode, c.exitCode);
     const std::vector<ui::FormView> dialogs = rig.dialogs();
     ASSERT_EQ(dialogs.size(), 1u);
