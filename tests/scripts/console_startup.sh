@@ -7,6 +7,10 @@
 #    Each answer is typed only once the program has asked for it.
 # 2. Without a terminal (input from /dev/null): the notice is refused, the
 #    program ends with exit code 0 and no window is shown.
+# 3. An update through the terminal: notice Yes, Update, the progress and the
+#    success message, the drive listed at VUD2, Close, exit code 0.
+# 4. An update without a terminal with the consent option (the main job's run):
+#    exit code 0 and the drive listed at VUD2.
 # Time-outs are safety nets only (60 s): nothing here depends on how fast the
 # machine is.
 set -uo pipefail
@@ -23,15 +27,18 @@ noticePrompt="Choose: 1) Yes 2) No 0) close"
 mainPrompt="Choose: 1) Update 2) Close 0) close"
 limit=60
 
-# 1. A terminal. The answers go through a FIFO into script(1), which types
-# them into the program's terminal.
-out="$work/tty.txt"
-mkfifo "$work/keys" || fail "fifo"
-timeout "$limit" script -qec "'$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
-runner=$!
-exec 3> "$work/keys"
+# A terminal. The answers go through a FIFO into script(1), which types them
+# into the program's terminal. startTerminal OUTPUT starts the program.
+startTerminal() {
+  out="$1"
+  rm -f "$work/keys"
+  mkfifo "$work/keys" || fail "fifo"
+  timeout "$limit" script -qec "'$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
+  runner=$!
+  exec 3> "$work/keys"
+  trap cleanup EXIT
+}
 cleanup() { exec 3>&- 2>/dev/null; kill "$runner" 2>/dev/null; }
-trap cleanup EXIT
 
 # Waits until the terminal shows TEXT (after any line matched before), or the
 # program has ended, or the safety time-out has passed.
@@ -48,6 +55,8 @@ waitFor() {
   done
 }
 
+# 1.
+startTerminal "$work/tty.txt"
 waitFor "$noticePrompt" 1
 printf '1\n' >&3
 waitFor "$mainPrompt" 1
@@ -79,4 +88,34 @@ grep -qF "$notice" "$out" || { cat "$out"; fail "no startup notice without a ter
 grep -qxF -- "-> No (no terminal)" "$out" || { cat "$out"; fail "the notice was not refused"; }
 grep -qF "$caption" "$out" && { cat "$out"; fail "a window was shown after the refusal"; }
 grep -qF "pbar:" "$out" && { cat "$out"; fail "main window state printed after the refusal"; }
+# 3. The update through the terminal. The flash takes some seconds of real
+# time (the simulated drive restarts after the commit).
+limit=120
+startTerminal "$work/update.txt"
+waitFor "$noticePrompt" 1
+printf '1\n' >&3
+waitFor "$mainPrompt" 1
+printf '1\n' >&3
+waitFor "Firmware has been updated successfully !" 1
+waitFor "Choose: 1) OK 0) close" 1
+printf '1\n' >&3
+waitFor "2) Close 0) close" 2
+printf '2\n' >&3
+wait "$runner"
+rc=$?
+exec 3>&-
+trap - EXIT
+tr -d '\r' < "$work/update.txt" > "$work/update-clean.txt"
+out="$work/update-clean.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after the update in the terminal (expected 0)"; }
+grep -qF "Programming" "$out" || { cat "$out"; fail "no progress shown during the update"; }
+grep -qF "Done." "$out" || { cat "$out"; fail "no Done. after the update"; }
+grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "the drive is not listed at VUD2 afterwards"; }
+
+# 4. No terminal, with consent: the main job's run.
+timeout "$limit" "$work/filled" --yes </dev/null > "$work/consent.txt" 2>&1
+rc=$?
+out="$work/consent.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc with --yes and no terminal (expected 0)"; }
+grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "--yes: the drive is not listed at VUD2 afterwards"; }
 echo "console startup passed"
