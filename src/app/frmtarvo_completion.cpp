@@ -119,48 +119,35 @@ void TTarvoMain::completeBatch() {
 
 void TTarvoMain::refreshDrives() {
   const AccessPath path = accessPathOf(globalSettings);
-  if (!globalSettings.unattended) {
-    const int remembered = cboDrives.itemIndex();
-    const int32_t index = remembered >= 0 && remembered < kDriveListEntries ? entryIndex[size_t(remembered)] : -1;
-    switch (path) {
-      case AccessPath::Mtk:
-        if (mtkDriver) {
-          mtkDriver->SelectDrive(index);
-          mtkDriver->RefreshSelectedDrive();
-        }
-        break;
-      case AccessPath::DirectPort:
-        processClock().sleepMs(kPortRescanDelayMs);
-        if (serialDriver) serialDriver->ScanDrives(false);
-        break;
-      case AccessPath::Atapi:
-        if (enumDevice && enumDevice->SelectDrive(int16_t(index))) {
-          enumDevice->WaitReady(kReidentifyReadySeconds);
-          enumDevice->Reidentify();
-        }
-        break;
-    }
-    listDrives();
-    cboDrives.setItemIndex(remembered);
-    return;
-  }
+  const bool oneDrive = !globalSettings.unattended;
+  const int remembered = cboDrives.itemIndex();
+  const int32_t index = remembered >= 0 && remembered < kDriveListEntries ? entryIndex[size_t(remembered)] : -1;
+  // Reads a drive's identity again once it is ready after its restart.
+  auto reidentify = [this](int i) {
+    if (!enumDevice->SelectDrive(int16_t(i))) return;
+    enumDevice->WaitReady(kReidentifyReadySeconds);
+    enumDevice->Reidentify();
+  };
   switch (path) {
     case AccessPath::Mtk:
-      if (mtkDriver) mtkDriver->ScanDrives();
+      if (mtkDriver && oneDrive) {
+        mtkDriver->SelectDrive(index);
+        mtkDriver->RefreshSelectedDrive();
+      } else if (mtkDriver) {
+        mtkDriver->ScanDrives();
+      }
       break;
     case AccessPath::DirectPort:
       processClock().sleepMs(kPortRescanDelayMs);
       if (serialDriver) serialDriver->ScanDrives(false);
       break;
     case AccessPath::Atapi:
-      for (int i = 0; enumDevice && i < enumDevice->DriveCount(); ++i) {
-        if (!enumDevice->SelectDrive(int16_t(i))) continue;
-        enumDevice->WaitReady(kReidentifyReadySeconds);
-        enumDevice->Reidentify();
-      }
+      if (enumDevice && oneDrive) reidentify(index);
+      for (int i = 0; enumDevice && !oneDrive && i < enumDevice->DriveCount(); ++i) reidentify(i);
       break;
   }
   listDrives();
+  if (oneDrive) cboDrives.setItemIndex(remembered);
 }
 
 void TTarvoMain::resetProgress() {

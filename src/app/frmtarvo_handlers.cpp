@@ -34,12 +34,22 @@ void TTarvoMain::listDrives() {
 
 int TTarvoMain::countFittingDrives() { return tarvo::countFittingDrives(pathRecords()); }
 
+namespace {
+
+// The revision labels after the text of lblUpdateMsg, 10 pixels apart, each
+// centred on its row.
+void layOutRevisionLabels(TTarvoMain& w) {
+  w.lblOldFW.setLeft(w.lblUpdateMsg.left() + w.lblUpdateMsg.width() + 10);
+  w.lblTo.setLeft(w.lblOldFW.left() + w.lblOldFW.width() + 10);
+  w.lblNewFW.setLeft(w.lblTo.left() + w.lblTo.width() + 10);
+  for (ui::Label* l : {&w.lblOldFW, &w.lblTo, &w.lblNewFW})
+    l->setTop(w.lblUpdateMsg.top() + w.lblUpdateMsg.height() / 2 - l->height() / 2);
+}
+
+}  // namespace
+
 void TTarvoMain::FormShow() {
-  lblOldFW.setLeft(lblUpdateMsg.left() + lblUpdateMsg.width() + 10);
-  lblTo.setLeft(lblOldFW.left() + lblOldFW.width() + 10);
-  lblNewFW.setLeft(lblTo.left() + lblTo.width() + 10);
-  for (ui::Label* l : {&lblOldFW, &lblTo, &lblNewFW})
-    l->setTop(lblUpdateMsg.top() + lblUpdateMsg.height() / 2 - l->height() / 2);
+  layOutRevisionLabels(*this);
   if (globalSettings.unattended) cmdUpdateClick();
 }
 
@@ -87,6 +97,10 @@ void TTarvoMain::cboDrivesChange() {
   lblNewFW.setText(std::string(package_.view().newRevision(group)));
   const bool longRev = longRevisionMode && records.path != AccessPath::Mtk;
   lblOldFW.setText(longRev ? std::string(drive->longRevision) : std::string(drive->revision));
+  // The labels follow this text and these revisions, not the text that was
+  // shown when the window opened (in mode 3 the long latest-firmware text,
+  // which would leave them over the Close button).
+  layOutRevisionLabels(*this);
 }
 
 void TTarvoMain::cmdCloseClick() { ui::application().terminate(); }

@@ -1,14 +1,8 @@
 #include "app/startup_texts.h"
 
-namespace tarvo::texts {
+#include "app/language_text.h"
 
-namespace {
-const char* pick(int32_t lang, const char* chinese, const char* japanese, const char* english) {
-  if (lang == 1) return chinese;
-  if (lang == 2) return japanese;
-  return english;
-}
-}  // namespace
+namespace tarvo::texts {
 
 const char* selectDrive(int32_t lang) {
   return pick(lang, "請選擇您要更新的光碟機", "対象ドライブを選択して下さい。", "Please select target drive");

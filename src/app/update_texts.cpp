@@ -1,14 +1,8 @@
 #include "app/update_texts.h"
 
-namespace tarvo::texts {
+#include "app/language_text.h"
 
-namespace {
-const char* pick(int32_t lang, const char* chinese, const char* japanese, const char* english) {
-  if (lang == 1) return chinese;
-  if (lang == 2) return japanese;
-  return english;
-}
-}  // namespace
+namespace tarvo::texts {
 
 const char* checkDiscAndTray(int32_t lang) {
   return pick(lang, "檢查碟片與托盤狀態...", "ディスクとトレーの状態を確認中 ...", "Check Disc & Tray Status...");
