@@ -2,8 +2,9 @@
 // Wine with a display): after the window is shown, in each language and each
 // selection state, every label is as wide and as high as its text in the font
 // the window really uses, and lblOldFW, lblTo and lblNewFW follow the text of
-// lblUpdateMsg with 10-pixel gaps, centred on its row. A picture of each window
-// is saved as <build>/screenshots/layout-<state>-<lang>.png.
+// lblUpdateMsg with 10-pixel gaps, centred on its row; also after a drive is
+// picked in the open window. A picture of each window is saved as
+// <build>/screenshots/layout-<state>-<lang>.png.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,35 @@ TEST_P(MainWindowLayout, RevisionLabelsFollowTheTextWithTenPixelGaps) {
 // Disabled until the window's design takes that text.
 TEST_P(MainWindowLayout, DISABLED_StateTextEndsBeforeTheButtons) {
   EXPECT_LE(msg.rect.right, close.left);
+}
+
+// In mode 3 the window opens on a drive that already has the new revision (the
+// long latest-firmware text, labels hidden). Picking an older drive afterwards
+// shows the short will-be-updated text: the labels follow that text, not the
+// one that was shown when the window opened (they would sit over the Close
+// button).
+TEST(MainWindowReselect, LabelsFollowTheTextAfterAPickInMode3) {
+  ui::Win32Toolkit tk;
+  for (int lang : {0, 1, 2}) {
+    SCOPED_TRACE(langName(lang));
+    WindowRig rig(lang, 3);
+    TTarvoMain& w = *rig.main;
+    ASSERT_FALSE(ui::application().terminated());
+    w.show();
+    w.cboDrives.userSelect(0);  // D: 1.00, older than the package's 1.10
+    saveScreenshot(ui::Win32Toolkit::handleOf(w), std::string("layout-mode3-repick-") + langName(lang));
+    const LabelView msg = view(ui::Win32Toolkit::handleOf(w.lblUpdateMsg));
+    const LabelView old = view(ui::Win32Toolkit::handleOf(w.lblOldFW));
+    const LabelView fresh = view(ui::Win32Toolkit::handleOf(w.lblNewFW));
+    const RECT close = view(ui::Win32Toolkit::handleOf(w.cmdClose)).rect;
+    const LabelView to = view(ui::Win32Toolkit::handleOf(w.lblTo));
+    EXPECT_TRUE(old.visible);
+    EXPECT_EQ(msg.text, ui::widen(texts::willBeUpdated(lang)));
+    EXPECT_EQ(old.rect.left, msg.rect.left + msg.extent.cx + 10);
+    EXPECT_EQ(to.rect.left, old.rect.left + old.extent.cx + 10);
+    EXPECT_EQ(fresh.rect.left, to.rect.left + to.extent.cx + 10);
+    EXPECT_LE(fresh.rect.right, close.left);
+  }
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {

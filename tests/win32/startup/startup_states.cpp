@@ -5,14 +5,15 @@
 // --not-admin    the user does not belong to the Administrators group
 // --select=N     once the main window is shown, list entry N is picked the way
 //                a user picks it (the list's selection-change notification)
-// Every other answer is the real system's; the rest of the command line goes to
-// the program as usual.
+// Every other answer is the demo program's own (the system's, restarts only
+// reported); the rest of the command line goes to the program as usual.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/entry.h"
@@ -29,29 +30,30 @@ std::string toUtf8(const wchar_t* w) {
   return s;
 }
 
-// The real system's services with the power and rights answers replaced.
+// The services in place (the demo's) with the power and rights answers replaced.
 class ChangedServices : public tarvo::SystemServices {
  public:
+  explicit ChangedServices(tarvo::SystemServices& base) : base_(base) {}
   bool batteryLow = false;
   bool notAdmin = false;
 
-  bool queryVersion(tarvo::VersionInfo& info) override { return real_.queryVersion(info); }
-  bool queryIsWow64() override { return real_.queryIsWow64(); }
+  bool queryVersion(tarvo::VersionInfo& info) override { return base_.queryVersion(info); }
+  bool queryIsWow64() override { return base_.queryIsWow64(); }
   tarvo::AdminQuery queryAdministrators() override {
-    return notAdmin ? tarvo::AdminQuery::NotMember : real_.queryAdministrators();
+    return notAdmin ? tarvo::AdminQuery::NotMember : base_.queryAdministrators();
   }
-  tarvo::PrivilegeResult enableShutdownPrivilege() override { return real_.enableShutdownPrivilege(); }
-  bool exitWindows(uint32_t) override { return false; }  // never restart the test machine
+  tarvo::PrivilegeResult enableShutdownPrivilege() override { return base_.enableShutdownPrivilege(); }
+  bool exitWindows(uint32_t flags) override { return base_.exitWindows(flags); }
   tarvo::PowerStatus queryPowerStatus() override {
     if (batteryLow) return {true, tarvo::kAcOffline, tarvo::kBatteryLow, 7};
-    return real_.queryPowerStatus();
+    return base_.queryPowerStatus();
   }
   int messageBox(std::string_view text, std::string_view caption, uint32_t flags) override {
-    return real_.messageBox(text, caption, flags);
+    return base_.messageBox(text, caption, flags);
   }
 
  private:
-  tarvo::SystemServices& real_ = tarvo::realSystemServices();
+  tarvo::SystemServices& base_;
 };
 
 // Waits (at most 20 s) for the main window to show, then picks list entry
@@ -78,7 +80,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> args;
-  ChangedServices services;
+  // The demo's hosts first: they install the demo's services, which ours wrap.
+  tarvo::ScsiHostFactory hosts = tarvo::programScsiHosts();
+  ChangedServices services(tarvo::systemServices());
   int select = -1;
   bool options = true;
   for (int i = 1; argv && i < argc; ++i) {
@@ -99,5 +103,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (t) CloseHandle(t);
   }
   tarvo::ui::Win32Toolkit toolkit;
-  return tarvo::tarvoMain(args, tarvo::programScsiHosts());
+  return tarvo::tarvoMain(args, std::move(hosts));
 }

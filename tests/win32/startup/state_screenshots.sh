@@ -50,13 +50,13 @@ make_case() {  # case lang base
     device) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 12 1; pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
     prepare) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 1 1; pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
     notallowed)
-      # Every detected drive listed, no notice; the KORVANEX drive (entry 2) is picked.
+      # Every detected drive listed, no notice; the KORVANEX drive (entry 1) is picked.
       cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 13 0; setopt "$c-$lang.txt" 10 0
       pack "$c-$lang.txt" "$states" "$c-$lang.exe" ;;
     latest)
-      # Mode 3 with the revision of the second MERU drive as the new one: that
-      # drive, selected as the last that fits, already has the latest firmware.
-      sed -e 's/^group\.1\.new_fw=.*/group.1.new_fw=UFY8/' "$base" > "$c-$lang.txt"; setopt "$c-$lang.txt" 1 3
+      # Mode 3 with the MERU drive's revision as the new one: that drive,
+      # selected as the last that fits, already has the latest firmware.
+      sed -e 's/^group\.1\.new_fw=.*/group.1.new_fw=UFY1/' "$base" > "$c-$lang.txt"; setopt "$c-$lang.txt" 1 3
       pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
     *) fail "unknown case $c" ;;
   esac
@@ -115,7 +115,7 @@ for lang in 0 1 2; do
       access) run access "${access_caption[$lang]}" "access-$lang.exe" --not-admin ;;
       device) run device "${error_dots[$lang]}" "device-$lang.exe" ;;
       prepare) run prepare "^Warning$" "prepare-$lang.exe" ;;
-      notallowed) run notallowed "Firmware Update" "notallowed-$lang.exe" --select=2 ;;
+      notallowed) run notallowed "Firmware Update" "notallowed-$lang.exe" --select=1 ;;
       latest) run latest "Firmware Update" "latest-$lang.exe" ;;
     esac
   done
