@@ -4,7 +4,7 @@
 # buttons by their place), with the full exit code of each run read through the
 # CreateProcess launcher, the texts of each window read back, and a screenshot
 # of the window during progress and of every dialog:
-#   update_runs.sh SOURCE_DIR BUILD_DIR WINE_PREFIX LAUNCHER DRIVER GROUP
+#   update_runs.sh SOURCE_DIR BUILD_DIR WINE_PREFIX LAUNCHER DRIVER GROUP [PROGRAM]
 # Groups (each well under a minute):
 #   success   mode 0 in English, Traditional Chinese and Japanese: notice, Update,
 #             progress, success message; English: the window afterwards, Close;
@@ -18,11 +18,22 @@
 #             download; mode 0 in English and Japanese (error message, exit
 #             code 0), mode 6 unattended in Chinese (the message closes itself,
 #             exit code 259).
+# With PROGRAM, the test build update_states.exe (quicker simulated drives,
+# drive states given by switches):
+#   discs     mode 0 with a disc in the tray, English and Japanese: the
+#             remove-disc warning, the disc taken out, the flash; mode 1 with
+#             a disc, three languages: confirmation, eject question answered
+#             OK, the flash with the tray open, the OLBA restart notice (the
+#             restart is reported).
+#   questions the drive already at VUD2 in three languages: mode 0 asks
+#             (TShowMsg, answered No: nothing flashed, the program ends), mode 1
+#             tells (TMostUpdate); mode 3 with the restart offer: TfrmRestart
+#             after the success message, answered Later.
 # Writes <build>/screenshots/update-<case>-<lang>.png.
 set -u
 src="$(cd "$1" && pwd)"; build="$(cd "$2" && pwd)"; prefix="$3"
 launcher="$4"; driver="$5"; group="$6"
-demo="$build/src/main/tarvo-demo.exe"
+demo="${7:-$build/src/main/tarvo-demo.exe}"
 tools="$build/tools"
 out="$build/screenshots"
 work="$build/tests/win32/update/runs-$group"
@@ -31,6 +42,8 @@ case "$group" in
   success) rm -f "$out"/update-{progress,success,done,reboot}-{en,zh,ja}.png ;;
   modes) rm -f "$out"/update-*-mode[136]-*.png ;;
   failures) rm -f "$out"/update-fail*.png ;;
+  discs) rm -f "$out"/update-{remove,confirm,eject,rebootolba}-{en,zh,ja}.png ;;
+  questions) rm -f "$out"/update-{showmsg,mostupdate}-{en,zh,ja}.png "$out"/update-restart-mode3-en.png ;;
 esac
 [ -d "$prefix" ] || "$src/scripts/wine-prefix.sh" "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
@@ -75,6 +88,25 @@ case "$group" in
       sed -i 's/^group\.1\.image=.*/group.1.image=big-image.bin/' "$1.txt"
       pack "$1.txt" "$1.exe"
     done ;;
+  discs)
+    # 9 exit when done (the success message is read, then the program ends).
+    for l in "en 0" "zh 1" "ja 2"; do
+      set -- $l
+      [ "$1" = zh ] || { release "disc-$1" "$2" 9=1; pack "disc-$1.txt" "disc-$1.exe"; }
+      release "eject-$1" "$2" 1=1 7=1 10=0; pack "eject-$1.txt" "eject-$1.exe"
+    done ;;
+  questions)
+    # The release fits the drive at the revision it brings, VUD2.
+    for l in "en 0" "zh 1" "ja 2"; do
+      set -- $l
+      release "same-$1" "$2" 10=0
+      release "most-$1" "$2" 1=1 10=0
+      for r in same most; do
+        sed -i 's/^group\.1\.record\.1=.*/group.1.record.1=UFY!|VUD~|MERU|DVD RW QT-M41B/' "$r-$1.txt"
+        pack "$r-$1.txt" "$r-$1.exe"
+      done
+    done
+    release restart-en 0 1=3 7=1 15=1; pack restart-en.txt restart-en.exe ;;
   *) fail "unknown group $group" ;;
 esac
 
@@ -93,10 +125,10 @@ shot() {
   import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$OUT/update-$1.png" && rm -f "$1.bmp"
 }
 # Starts a run of one package through the launcher, in the background.
-start() {  # name
-  run="$1"
-  echo "=== $run ($(at))"
-  wine "$LAUNCHER" "$(winepath -w "$PWD/$run.exe")" </dev/null >"$run.out" 2>&1 &
+start() {  # name [switches of the test build]
+  run="$1"; shift
+  echo "=== $run $* ($(at))"
+  wine "$LAUNCHER" "$(winepath -w "$PWD/$run.exe")" "$@" </dev/null >"$run.out" 2>&1 &
   pid=$!
 }
 # Waits for the end of the run and checks its full exit code.
@@ -106,6 +138,7 @@ finish() {  # exit code
   echo "ended at $(at)"
   cat "$run.log"
   grep -qx "exit=$1" "$run.log" || problem "exit code is not $1"
+  grep -q "Unhandled\|page fault" "$run.log" && problem "the program crashed"
   # Whatever a failed step left on the screen goes with the server.
   if [ "$rc" -ne 0 ]; then wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; fi
 }
@@ -130,6 +163,37 @@ updated() {  # lang programming-text-before-the-dots success-text
   drv wait "#32770" 60 || problem "no success message"
   shot "success-$1"
   texts "#32770" "success-$1.txt" "caption=Information" "$3"
+}
+
+# The lines a dialog must show, by dialog and language.
+expected() {  # dialog lang
+  local owner="caption=MERU DVD RW QT-M41B Firmware Update (demo)"
+  case "$1-$2" in
+    confirm-en) lines=("caption=Update Confirm ..." "Current" "After Updating" "Update" "Cancel") ;;
+    confirm-zh) lines=("caption=更新確認 ..." "目前" "更新後" "更新" "取消") ;;
+    confirm-ja) lines=("caption=ファームウェアの確認" "現在" "Version" "アップデート" "キャンセル") ;;
+    eject-en) lines=("caption=Firmware Updater" "Under insert disk" 'Please click "OK" button and eject the disk.'
+                     "OK" "Cancel") ;;
+    eject-zh) lines=("$owner" "光碟機內有碟片 !" "請按下 OK 按鍵退出光碟片" "確定" "取消") ;;
+    eject-ja) lines=("caption=ファームウェア　アップデータ" "ディスクが挿入されています。"
+                     "「OK」をクリックしてディスクを取り出してください。" "OK" "キャンセル") ;;
+    rebootolba-en) lines=("caption=Reboot Warning" "The firmware has been successfully updated."
+                          "Please restart your computer to complete the installation." "Reboot") ;;
+    rebootolba-zh) lines=("caption=重新啟動警告" "韌體更新已經完全成功 !"
+                          "新的韌體在重新啟動之後才能正常運作. | 請關閉視窗作業系統並重新啟動." "重新啟動") ;;
+    rebootolba-ja) lines=("caption=再起動警告" "ファームウェアのアップデートは、正常に終了しました。"
+                          "更新された内容は、コンピュータの再起動後有効になります。 | Windowsを終了し、コンピュータを再起動してください。"
+                          "再起動") ;;
+    showmsg-en) lines=("caption=Warning" "Your drive's Firmware is already the most updated ! | Do you wish to continue ?"
+                       "&Yes" "&No") ;;
+    showmsg-zh) lines=("caption=Warning" "您的光碟機韌體已經是最新版本 ! | 您確定要繼續嗎 ?" "確定" "取消") ;;
+    showmsg-ja) lines=("caption=Warning" "お客様のドライブのファームウェアはすでに最新バージョンになっています。  | 継続しますか？"
+                       "はい" "いいえ") ;;
+    mostupdate-en) lines=("caption=Firmware Updater" "This DVD drive does not need update." "OK") ;;
+    mostupdate-zh) lines=("$owner" "您的光碟機韌體已經是最新版本 !" "確定") ;;
+    mostupdate-ja) lines=("caption=ファームウェア　アップデータ" "DVDドライブのファームウェアは書き換え不要です。" "OK") ;;
+    *) lines=() ;;
+  esac
 }
 
 case "$GROUP" in
@@ -198,7 +262,8 @@ modes)
   press TTarvoMain 0
   drv wait TUpdateCfm || problem "no confirmation dialog"
   shot confirm-mode1-ja
-  texts TUpdateCfm confirm-mode1-ja.txt "caption=ファームウェアの確認" "UFY1" "VUD2" "-->" "アップデート" "キャンセル"
+  expected confirm ja
+  texts TUpdateCfm confirm-mode1-ja.txt "UFY1" "VUD2" "-->" "${lines[@]}"
   press TUpdateCfm 0
   drv progress TTarvoMain 20 || problem "no progress"
   shot progress-mode1-ja
@@ -228,6 +293,81 @@ failures)
   shot fail6-zh 0
   drv gone "#32770" 10 || problem "the failure message did not close itself"
   finish 259
+  ;;
+discs)
+  # English and Japanese (Chinese message dialogs are seen elsewhere; the time
+  # of the runs is counted).
+  remove=("Please remove the disc." "ディスクを取り外してください。")
+  success=("Firmware has been updated successfully !" "ファームウェアのアップデートが正常に終了しました。")
+  i=0
+  for l in en ja; do
+    start "disc-$l" --disc --take-disc
+    press TMessageForm 0
+    press TTarvoMain 0
+    # The tray is out with the disc: the warning, and the user takes the disc.
+    drv wait TMessageForm 30 || problem "no remove-disc warning"
+    shot "remove-$l"
+    texts TMessageForm "remove-$l.txt" "${remove[$i]}"
+    press TMessageForm 0
+    drv wait "#32770" 30 || problem "no success message"
+    texts "#32770" "disc-success-$l.txt" "caption=Information" "${success[$i]}"
+    press "#32770" 0
+    finish 0
+    i=$((i + 1))
+  done
+  for l in en zh ja; do
+    start "eject-$l" --disc
+    press TTarvoMain 0
+    drv wait TUpdateCfm || problem "no confirmation"
+    shot "confirm-$l"
+    expected confirm "$l"
+    texts TUpdateCfm "confirm-$l.txt" "UFY1" "-->" "VUD2" "${lines[@]}"
+    press TUpdateCfm 0
+    drv wait TEjectDisc 30 || problem "no eject question"
+    shot "eject-$l"
+    expected eject "$l"
+    texts TEjectDisc "eject-$l.txt" "${lines[@]}"
+    press TEjectDisc 0
+    drv wait TRebootOLBA 30 || problem "no OLBA restart notice"
+    shot "rebootolba-$l"
+    expected rebootolba "$l"
+    texts TRebootOLBA "rebootolba-$l.txt" "${lines[@]}"
+    press TRebootOLBA 0
+    finish 0
+    grep -q "restart of the computer requested" "$run.log" || problem "no restart requested"
+  done
+  ;;
+questions)
+  for l in en zh ja; do
+    start "same-$l" --revision=VUD2
+    press TTarvoMain 0
+    drv wait TShowMsg || problem "no question"
+    shot "showmsg-$l"
+    expected showmsg "$l"
+    texts TShowMsg "showmsg-$l.txt" "${lines[@]}"
+    press TShowMsg 1
+    finish 0
+    start "most-$l" --revision=VUD2
+    press TTarvoMain 0
+    drv wait TMostUpdate || problem "no notice"
+    shot "mostupdate-$l"
+    expected mostupdate "$l"
+    texts TMostUpdate "mostupdate-$l.txt" "${lines[@]}"
+    press TMostUpdate 0
+    finish 0
+  done
+  start restart-en
+  press TTarvoMain 0
+  press TfrmWarning 0
+  drv wait "#32770" 30 || problem "no success message"
+  press "#32770" 0
+  drv wait TfrmRestart || problem "no restart question"
+  shot restart-mode3-en
+  texts TfrmRestart restart-mode3-en.txt "caption=Restart Warning" \
+    "Your computer needs to restart for | changes to take effect.  Restart now?"
+  press TfrmRestart 0
+  finish 0
+  grep -q "restart of the computer requested" "$run.log" && problem "restart requested after Later"
   ;;
 esac
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
