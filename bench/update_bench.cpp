@@ -32,6 +32,7 @@
 #include "package/package.h"
 #include "package/scramble.h"
 #include "sim/atapi_host.h"
+#include "sim/drive/firmware_image.h"
 #include "sim/drive/optical_drive.h"
 #include "sim/system.h"
 #include "ui/application.h"
@@ -79,22 +80,7 @@ void fillRelease(PackageWriter w) {
   for (int n : {8, 9, 11}) w.setOptionChar(n, '1');
   auto table = w.keyTable(0);
   for (size_t i = 0; i < table.size(); ++i) table[i] = uint8_t(i * 37 + 11);
-  std::vector<uint8_t> image(kImageSize);
-  uint32_t x = 0x2545F491u;
-  for (auto& b : image) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = uint8_t(x);
-  }
-  uint8_t reply[36];
-  std::memset(reply, ' ', sizeof reply);
-  const uint8_t head[8] = {0x05, 0x80, 0x00, '2', 0x1F, 0x00, 0x00, 0x00};
-  std::memcpy(reply, head, sizeof head);
-  std::memcpy(reply + 8, "KORVANEX", 8);
-  std::memcpy(reply + 16, "DVD RW DRIVE", 12);
-  std::memcpy(reply + 32, kNewRevision, 4);
-  std::memcpy(image.data() + 0x1000, reply, sizeof reply);
+  std::vector<uint8_t> image = sim::firmwareImage(kImageSize, "KORVANEX", "DVD RW DRIVE", kNewRevision);
   descrambleImage(image, w.view().keyTable(0), uint8_t(w.view().keySum(0) & 0xFF));
   std::memcpy(w.imageArea().data(), image.data(), image.size());
 }

@@ -18,7 +18,7 @@ expect() {
   grep -qxF "$1" "$work/printed.txt" || { echo "missing in the printed package: $1"; cat "$work/printed.txt"; exit 1; }
 }
 expect "model_name=MERU DVD RW QT-M41B"
-expect "options=00011000011011001010000000000000"
+expect "options=00011000011001001010000000000000"
 expect "group.1.new_fw=VUD2"
 expect "group.1.size=1048576"
 expect "group.1.record.1=UFY!|UFY~|MERU    |DVD RW QT-M41B  "

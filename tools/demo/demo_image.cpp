@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
-#include <cstring>
-#include <string>
 #include <vector>
+
+#include "sim/drive/firmware_image.h"
 
 int main(int argc, char** argv) {
   if (argc != 6) {
@@ -21,25 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarvo-demo-image: SIZE must be 4096 .. 4194304\n");
     return 2;
   }
-  std::vector<uint8_t> image(static_cast<size_t>(size));
-  uint32_t x = 0x2545F491u;  // xorshift32: the same bytes on every run
-  for (auto& b : image) {
-    x ^= x << 13; x ^= x >> 17; x ^= x << 5;
-    b = uint8_t(x);
-  }
-  // Standard INQUIRY reply: CD/DVD device (05), removable (80), version 00,
-  // response format '2', additional length 1Fh; identification at 8, 16, 32.
-  uint8_t reply[36];
-  std::memset(reply, ' ', sizeof reply);
-  const uint8_t head[8] = {0x05, 0x80, 0x00, '2', 0x1F, 0x00, 0x00, 0x00};
-  std::memcpy(reply, head, sizeof head);
-  auto put = [&](size_t at, const char* text, size_t width) {
-    std::memcpy(reply + at, text, std::min(width, std::strlen(text)));
-  };
-  put(8, argv[3], 8);
-  put(16, argv[4], 16);
-  put(32, argv[5], 4);
-  std::memcpy(image.data() + 0x1000, reply, sizeof reply);
+  const std::vector<uint8_t> image = tarvo::sim::firmwareImage(uint32_t(size), argv[3], argv[4], argv[5]);
   FILE* f = std::fopen(argv[1], "wb");
   if (!f || std::fwrite(image.data(), 1, image.size(), f) != image.size() || std::fclose(f) != 0) {
     std::fprintf(stderr, "tarvo-demo-image: cannot write %s\n", argv[1]);

@@ -8,6 +8,7 @@
 
 #include "../startup/startup_fixture.h"
 #include "package/scramble.h"
+#include "sim/drive/firmware_image.h"
 #include "ui/worker_thread.h"
 
 namespace tarvo::test {
@@ -16,25 +17,9 @@ inline constexpr uint32_t kImageSize = 0x10000;
 inline constexpr const char* kNewRevision = "1.10";
 
 // The plain image: filler with the standard INQUIRY reply of a drive running
-// it at 0x1000.
+// it.
 inline std::vector<uint8_t> plainImage(const std::string& revision = kNewRevision) {
-  std::vector<uint8_t> image(kImageSize);
-  uint32_t x = 0x2545F491u;
-  for (auto& b : image) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = uint8_t(x);
-  }
-  uint8_t reply[36];
-  std::memset(reply, ' ', sizeof reply);
-  const uint8_t head[8] = {0x05, 0x80, 0x00, '2', 0x1F, 0x00, 0x00, 0x00};
-  std::memcpy(reply, head, sizeof head);
-  std::memcpy(reply + 8, "KORVANEX", 8);
-  std::memcpy(reply + 16, "DVD RW DRIVE", 12);
-  std::memcpy(reply + 32, revision.data(), std::min<size_t>(4, revision.size()));
-  std::memcpy(image.data() + 0x1000, reply, sizeof reply);
-  return image;
+  return sim::firmwareImage(kImageSize, "KORVANEX", "DVD RW DRIVE", revision);
 }
 
 class UpdateRig : public Rig {
