@@ -134,6 +134,7 @@ class TTarvoMain : public ui::Form {
  private:
   void design();
   void translate(int32_t lang);
+  void useJapaneseFonts();
   void startup();
   void endProgram();
   bool openAccessPath();
@@ -162,6 +163,8 @@ class TTarvoMain : public ui::Form {
   std::array<bool, kImageSlots> slotFailed{};  // failed before a worker (no command sent)
   PackageWriter package_;
   StartupEnvironment env_;
+  ui::Font designMessageFont_;      // lblUpdateMsg as designed
+  ui::Font translatedMessageFont_;  // lblUpdateMsg in the package's language
 };
 
 // The callbacks through the window stored in globalSettings.mainWindow.

@@ -92,6 +92,7 @@ void TTarvoMain::design() {
   tmrCloseMsg.setEnabled(false);
   tmrCloseMsg.onTimer = [this] { tmrCloseMsgTimer(); };
 
+  designMessageFont_ = translatedMessageFont_ = lblUpdateMsg.font();
   // No way out of the window while a batch is being chosen, prepared or run.
   onCloseQuery = [this] { return !batchBusy; };
   onShow = [this] {
@@ -107,7 +108,11 @@ void TTarvoMain::translate(int32_t lang) {
   lblMsg.setText(texts::message(lang));
   cmdUpdate.setText(texts::update(lang, globalSettings.mode));
   cmdClose.setText(texts::close(lang));
-  if (lang != 2) return;
+  if (lang == 2) useJapaneseFonts();
+  translatedMessageFont_ = lblUpdateMsg.font();
+}
+
+void TTarvoMain::useJapaneseFonts() {
   for (ui::Control* c : {static_cast<ui::Control*>(&Label1), static_cast<ui::Control*>(&lblUpdateMsg),
                          static_cast<ui::Control*>(&lblTo), static_cast<ui::Control*>(&lblMsg),
                          static_cast<ui::Control*>(&cmdUpdate), static_cast<ui::Control*>(&cmdClose)})

@@ -68,6 +68,10 @@ void TTarvoMain::cboDrivesChange() {
   const DriveRecord* drive = DriveList::recordOf(records, index);
   if (!drive) return;
   const int32_t lang = globalSettings.language;
+  // The translated font of the state text, except for the one text that is
+  // English in every language: in the Japanese font it would run under the
+  // buttons, so it keeps the window's design font.
+  lblUpdateMsg.setFont(translatedMessageFont_);
   if (!drive->matched) {
     cmdUpdate.setEnabled(false);
     lblOldFW.hide();
@@ -82,6 +86,7 @@ void TTarvoMain::cboDrivesChange() {
     lblOldFW.hide();
     lblTo.hide();
     lblNewFW.hide();
+    if (lang == 2) lblUpdateMsg.setFont(designMessageFont_);
     lblUpdateMsg.setText(texts::kAlreadyLatest);
     lblUpdateMsg.setColor(ui::clMaroon);
     return;

@@ -233,10 +233,11 @@ TEST_P(MainWindowLayout, ShowsTheStateInTheDesignedFonts) {
   }
   // Japanese switches the texts to MS Gothic with its character set; the
   // revisions stay Tahoma bold.
-  const std::wstring textFace = lang == 2 ? L"MS Gothic" : L"Arial";
+  const bool japanese = lang == 2;
   for (const LabelView* l : {&msg, &to}) {
-    EXPECT_EQ(std::wstring(l->font.lfFaceName), textFace);
-    EXPECT_EQ(l->font.lfCharSet, lang == 2 ? SHIFTJIS_CHARSET : DEFAULT_CHARSET);
+    const bool japaneseFont = japanese && !(l == &msg && state == State::AlreadyLatest);
+    EXPECT_EQ(std::wstring(l->font.lfFaceName), japaneseFont ? L"MS Gothic" : L"Arial");
+    EXPECT_EQ(l->font.lfCharSet, japaneseFont ? SHIFTJIS_CHARSET : DEFAULT_CHARSET);
     EXPECT_EQ(l->font.lfHeight, -11);
   }
   for (const LabelView* l : {&old, &fresh}) {
@@ -271,11 +272,10 @@ TEST_P(MainWindowLayout, RevisionLabelsFollowTheTextWithTenPixelGaps) {
   }
 }
 
-// The state's text must end before the Close button on its row. Fails for
-// mode 3 in Japanese: the English latest-firmware text in MS Gothic is about
-// 450 pixels wide and runs under the Close button (the window leaves 375).
-// Disabled until the window's design takes that text.
-TEST_P(MainWindowLayout, DISABLED_StateTextEndsBeforeTheButtons) {
+// The state's text ends before the Close button on its row (the English
+// latest-firmware text keeps the design font in Japanese: in MS Gothic it
+// would be about 450 pixels wide, where the window leaves 375).
+TEST_P(MainWindowLayout, StateTextEndsBeforeTheButtons) {
   EXPECT_LE(msg.rect.right, close.left);
 }
 
