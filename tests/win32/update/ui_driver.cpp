@@ -12,6 +12,8 @@
 //   ui_driver texts CLASS                 prints the window's caption and the
 //                                         texts of its controls, one a line, in
 //                                         UTF-8 (a progress bar as "progress=P/M")
+//   ui_driver sizes CLASS                 the same, each text after its
+//                                         control's client size ("WxH ")
 // Window classes are the form kinds of the program ("TTarvoMain", "TReboot")
 // or "#32770" for a system message box. Every wait is bounded (20 s unless
 // given); exit code 0 when done, 1 when the wait ran out, 2 on bad usage.
@@ -123,7 +125,7 @@ bool waitFor(double seconds, F done) {
 int usage() {
   std::fprintf(stderr,
                "usage: ui_driver wait|gone CLASS [SECONDS] | press|enabled CLASS N [SECONDS] |\n"
-               "       progress|position CLASS N [SECONDS] | texts CLASS\n");
+               "       progress|position CLASS N [SECONDS] | texts|sizes CLASS\n");
   return 2;
 }
 
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ui_driver: progress of %s at %d, not %d\n", argv[2], pos, want);
     return 1;
   }
-  if (verb == "texts") {
+  if (verb == "texts" || verb == "sizes") {
     HWND w = findVisible(cls);
     if (!w) {
       std::fprintf(stderr, "ui_driver: no window %s\n", argv[2]);
@@ -200,6 +202,11 @@ int main(int argc, char** argv) {
       }
       std::wstring t = textOf(h);
       if (t.empty()) continue;
+      if (verb == "sizes") {
+        RECT r{};
+        GetClientRect(h, &r);
+        std::printf("%ldx%ld ", long(r.right), long(r.bottom));
+      }
       // One control a line: line breaks inside a text become " | ".
       std::string s = utf8(t), line;
       for (size_t i = 0; i < s.size(); ++i) {
