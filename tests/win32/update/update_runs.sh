@@ -14,6 +14,11 @@
 #             dialog closes itself, nothing restarts, exit code 3010; mode 3
 #             (Chinese): warning dialog, Update, success message, exit code 0;
 #             mode 1 (Japanese): confirmation with both revisions, exit code 0.
+#   more      mode 4 unattended (English): the notice, the success message and
+#             the restart dialog close themselves, the restart is made (the demo
+#             reports it), exit code 0; mode 5 (Chinese): no notice, Update,
+#             success message, Close, exit code 0; mode 7 (Japanese):
+#             confirmation, the flash, the window reset, Close, exit code 0.
 #   failures  an image larger than the drive's flash: the drive refuses the
 #             download; mode 0 in English and Japanese (error message, exit
 #             code 0), mode 6 unattended in Chinese (the message closes itself,
@@ -41,6 +46,7 @@ mkdir -p "$out"; rm -rf "$work"; mkdir -p "$work"
 case "$group" in
   success) rm -f "$out"/update-{progress,success,done,reboot}-{en,zh,ja}.png ;;
   modes) rm -f "$out"/update-*-mode[136]-*.png ;;
+  more) rm -f "$out"/update-*-mode[457]-*.png ;;
   failures) rm -f "$out"/update-fail*.png ;;
   discs) rm -f "$out"/update-{remove,confirm,eject,rebootolba}-{en,zh,ja}.png ;;
   questions) rm -f "$out"/update-{showmsg,mostupdate}-{en,zh,ja}.png "$out"/update-restart-mode3-en.png ;;
@@ -78,6 +84,11 @@ case "$group" in
     release mode6-en 0 1=6 7=1 8=1 10=0; pack mode6-en.txt mode6-en.exe
     release mode3-zh 1 1=3; pack mode3-zh.txt mode3-zh.exe
     release mode1-ja 2 1=1 10=0; pack mode1-ja.txt mode1-ja.exe ;;
+  more)
+    # Mode 4 with 7 offer restart, 8 unattended, 15 restart dialog.
+    release mode4-en 0 1=4 7=1 8=1 15=1; pack mode4-en.txt mode4-en.exe
+    release mode5-zh 1 1=5; pack mode5-zh.txt mode5-zh.exe
+    release mode7-ja 2 1=7 10=0; pack mode7-ja.txt mode7-ja.exe ;;
   failures)
     # Twice the drive's 1 MiB flash: the drive refuses the download.
     wine "$tools/demo/tarvo-demo-image.exe" big-image.bin 2097152 MERU "DVD RW QT-M41B" VUD2 </dev/null >/dev/null \
@@ -272,6 +283,42 @@ modes)
   shot done-mode1-ja
   texts TTarvoMain done-mode1-ja.txt "0 %" "このドライブをアップデートすることができません。"
   grep -q "VUD2" done-mode1-ja.txt || problem "the list does not show VUD2"
+  press TTarvoMain 1
+  finish 0
+  ;;
+more)
+  # Everything closes itself: the notice, the success message, the restart
+  # dialog, which then restarts.
+  start mode4-en
+  drv progress TTarvoMain 20 || problem "no progress"
+  shot progress-mode4-en
+  drv wait TReboot 60 || problem "no restart dialog"
+  shot reboot-mode4-en 0
+  drv gone TReboot 10 || problem "the restart dialog did not close itself"
+  finish 0
+  grep -q "restart of the computer requested" "$run.log" || problem "mode 4 made no restart request"
+
+  start mode5-zh
+  press TTarvoMain 0
+  drv progress TTarvoMain 20 || problem "no progress"
+  shot progress-mode5-zh
+  drv wait "#32770" 60 || problem "no success message"
+  shot success-mode5-zh
+  texts "#32770" success-mode5-zh.txt "caption=Information" "韌體已經更新成功 !"
+  press "#32770" 0
+  press TTarvoMain 1 60
+  finish 0
+
+  start mode7-ja
+  press TTarvoMain 0
+  drv wait TUpdateCfm || problem "no confirmation dialog"
+  shot confirm-mode7-ja
+  press TUpdateCfm 0
+  drv progress TTarvoMain 20 || problem "no progress"
+  drv position TTarvoMain 0 60 || problem "the window was not reset"
+  shot done-mode7-ja
+  texts TTarvoMain done-mode7-ja.txt "0 %"
+  grep -q "VUD2" done-mode7-ja.txt || problem "the list does not show VUD2"
   press TTarvoMain 1
   finish 0
   ;;
