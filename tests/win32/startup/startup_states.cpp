@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string toUtf8(const wchar_t* w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string s(size_t(n - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 // The services in place (the demo's) with the power and rights answers replaced.
 class ChangedServices : public tarvo::SystemServices {
@@ -86,7 +79,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int select = -1;
   bool options = true;
   for (int i = 1; argv && i < argc; ++i) {
-    std::string a = toUtf8(argv[i]);
+    std::string a = tarvo::ui::narrow(argv[i]);
     if (options && a == "--battery-low") services.batteryLow = true;
     else if (options && a == "--not-admin") services.notAdmin = true;
     else if (options && a.rfind("--select=", 0) == 0) select = std::atoi(a.c_str() + 9);

@@ -107,13 +107,6 @@ DWORD WINAPI userAtTheDrive(void*) {
   return 0;
 }
 
-std::string toUtf8(const wchar_t* w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string s(size_t(n - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 }  // namespace
 
@@ -135,7 +128,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   std::vector<std::string> args;
   bool options = true;
   for (int i = 1; argv && i < argc; ++i) {
-    std::string a = toUtf8(argv[i]);
+    std::string a = tarvo::ui::narrow(argv[i]);
     if (options && a == "--disc") setup().disc = true;
     else if (options && a == "--take-disc") setup().takeDisc = true;
     else if (options && a.rfind("--revision=", 0) == 0) setup().revision = a.substr(11);
