@@ -16,15 +16,9 @@ out="$build/screenshots"
 work="$build/tests/win32/startup/screenshots"
 mkdir -p "$out"; rm -rf "$work"; mkdir -p "$work"
 rm -f "$out"/startup-{notice,main,nomatch,nofw}-*.png
-[ -d "$prefix" ] || "$src/scripts/wine-prefix.sh" "$prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tests/win32/wine_display.sh"
+usePrefix "$src" "$prefix"
 cd "$work" || exit 1
-
-# Option n of a release file set to one digit.
-setopt() {  # file n digit
-  sed -i "s/^options=\(.\{$(($2 - 1))\}\)./options=\1$3/" "$1"
-}
 wine "$tools/demo/tarvo-demo-image.exe" demo-image.bin 1048576 MERU "DVD RW QT-M41B" VUD2 </dev/null >/dev/null || fail "image"
 for lang in 0 1 2; do
   cp "$src/demo/release.txt" "fits-$lang.txt"; setopt "fits-$lang.txt" 2 "$lang"
@@ -45,21 +39,8 @@ done
 cat > shoot.sh <<'INNER'
 set -u
 lang_name=(en zh ja)
-# Waits for a visible window whose name matches $1; prints its id.
-await() {
-  local id
-  for _ in $(seq 100); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# The whole screen, cropped to what is drawn on the black root.
-shot() {
-  sleep 0.5
-  import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$1" && rm -f "$1.bmp"
-}
+source "$LIB"
+shot() { shotRoot "$1"; }
 start() {
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
   wine "$1" </dev/null >>wine.log 2>&1 &
@@ -83,11 +64,8 @@ done
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 exit $rc
 INNER
-wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-OUT="$out" xvfb-run -a -s "-screen 0 1024x768x24" bash shoot.sh </dev/null >shoot.log 2>&1
+OUT="$out" LIB="$src/tests/win32/wine_display.sh" onDisplay shoot.sh shoot.log
 rc=$?
-# Leave a warm server without a display behind, as the prefix setup does.
-wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 wineserver -p >/dev/null 2>&1 </dev/null
 grep -v XGetInputFocus shoot.log
 n=$(ls "$out"/startup-{notice,main,nomatch,nofw}-*.png 2>/dev/null | wc -l)

@@ -23,15 +23,9 @@ out="$build/screenshots"
 work="$build/tests/win32/startup/state-screenshots-${cases[0]}"
 mkdir -p "$out"; rm -rf "$work"; mkdir -p "$work"
 for c in "${cases[@]}"; do rm -f "$out"/startup-"$c"-*.png; done
-[ -d "$prefix" ] || "$src/scripts/wine-prefix.sh" "$prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tests/win32/wine_display.sh"
+usePrefix "$src" "$prefix"
 cd "$work" || exit 1
-
-# Option n of a release file set to one digit.
-setopt() {  # file n digit
-  sed -i "s/^options=\(.\{$(($2 - 1))\}\)./options=\1$3/" "$1"
-}
 pack() {  # description program output
   wine "$tools/packager/tarvo-pack.exe" build "$1" "$2" "$3" </dev/null >/dev/null || fail "package build $3"
 }
@@ -71,21 +65,8 @@ done
 cat > shoot.sh <<'INNER'
 set -u
 lang_name=(en zh ja)
-# Waits for a visible window whose name matches $1; prints its id.
-await() {
-  local id
-  for _ in $(seq 100); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-# The whole screen, cropped to what is drawn on the black root.
-shot() {
-  sleep 0.5
-  import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$1" && rm -f "$1.bmp"
-}
+source "$LIB"
+shot() { shotRoot "$1"; }
 start() {
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
   wine "$@" </dev/null >>wine.log 2>&1 &
@@ -123,11 +104,8 @@ done
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 exit $rc
 INNER
-wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-OUT="$out" CASES="${cases[*]}" xvfb-run -a -s "-screen 0 1024x768x24" bash shoot.sh </dev/null >shoot.log 2>&1
+OUT="$out" CASES="${cases[*]}" LIB="$src/tests/win32/wine_display.sh" onDisplay shoot.sh shoot.log
 rc=$?
-# Leave a warm server without a display behind, as the prefix setup does.
-wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 wineserver -p >/dev/null 2>&1 </dev/null
 grep -v XGetInputFocus shoot.log
 n=0

@@ -51,15 +51,9 @@ case "$group" in
   discs) rm -f "$out"/update-{remove,confirm,eject,rebootolba}-{en,zh,ja}.png ;;
   questions) rm -f "$out"/update-{showmsg,mostupdate}-{en,zh,ja}.png "$out"/update-restart-mode3-en.png ;;
 esac
-[ -d "$prefix" ] || "$src/scripts/wine-prefix.sh" "$prefix"
-export WINEPREFIX="$prefix" WINEDEBUG=-all
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$src/tests/win32/wine_display.sh"
+usePrefix "$src" "$prefix"
 cd "$work" || exit 1
-
-# Option n of a release file set to one digit.
-setopt() {  # file n digit
-  sed -i "s/^options=\(.\{$(($2 - 1))\}\)./options=\1$3/" "$1"
-}
 pack() {  # release output
   wine "$tools/packager/tarvo-pack.exe" build "$1" "$demo" "$2" </dev/null >/dev/null || fail "package build $2"
 }
@@ -421,13 +415,8 @@ wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 exit $rc
 INNER
 
-# Start the server on the private display (a warm server keeps the display of
-# whoever started it), and leave a warm one without a display behind.
-wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-OUT="$out" GROUP="$group" LAUNCHER="$launcher" DRIVER="$driver" \
-  xvfb-run -a -s "-screen 0 1024x768x24" bash runs.sh </dev/null >runs.log 2>&1
+OUT="$out" GROUP="$group" LAUNCHER="$launcher" DRIVER="$driver" onDisplay runs.sh runs.log
 rc=$?
-wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 wineserver -p >/dev/null 2>&1 </dev/null
 grep -v XGetInputFocus runs.log
 echo "$(ls "$out"/update-*.png 2>/dev/null | wc -l) update screenshots in $out"
