@@ -39,6 +39,16 @@ startTerminal() {
   trap cleanup EXIT
 }
 cleanup() { exec 3>&- 2>/dev/null; kill "$runner" 2>/dev/null; }
+# Waits for the terminal run to end: its exit code in rc, its output without
+# carriage returns in the file given (then also named by $out): endTerminal FILE.
+endTerminal() {
+  wait "$runner"
+  rc=$?
+  exec 3>&-
+  trap - EXIT
+  tr -d '\r' < "$out" > "$1"
+  out="$1"
+}
 
 # Waits until the terminal shows TEXT (after any line matched before), or the
 # program has ended, or the safety time-out has passed.
@@ -61,12 +71,7 @@ waitFor "$noticePrompt" 1
 printf '1\n' >&3
 waitFor "$mainPrompt" 1
 printf '2\n' >&3
-wait "$runner"
-rc=$?
-exec 3>&-
-trap - EXIT
-tr -d '\r' < "$out" > "$work/tty-clean.txt"
-out="$work/tty-clean.txt"
+endTerminal "$work/tty-clean.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after Close in the terminal (expected 0)"; }
 grep -qF "$notice" "$out" || { cat "$out"; fail "no startup notice in the terminal run"; }
 grep -qF "$caption" "$out" || { cat "$out"; fail "no main window after Yes"; }
@@ -101,12 +106,7 @@ waitFor "Choose: 1) OK 0) close" 1
 printf '1\n' >&3
 waitFor "2) Close 0) close" 2
 printf '2\n' >&3
-wait "$runner"
-rc=$?
-exec 3>&-
-trap - EXIT
-tr -d '\r' < "$work/update.txt" > "$work/update-clean.txt"
-out="$work/update-clean.txt"
+endTerminal "$work/update-clean.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after the update in the terminal (expected 0)"; }
 grep -qF "Programming" "$out" || { cat "$out"; fail "no progress shown during the update"; }
 grep -qF "Done." "$out" || { cat "$out"; fail "no Done. after the update"; }
