@@ -145,7 +145,7 @@ const Row kRows[] = {
     {"Mode0EmptyOpenTrayIsClosedWithoutWarning", {{5, '1'}, {11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10",
      0, false, [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.trayOpen = true; }; }, {},
      [](UpdateRig& rig) {
-       EXPECT_EQ(rig.count(0, 0x1B) >= 1, true);
+       EXPECT_GE(rig.count(0, 0x1B), 1u);  // the tray was loaded
        EXPECT_FALSE(rig.simDrives[0]->trayOpen());
      }},
     {"BackgroundFormatStoppedWithFiveCommands", {{11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10", 0, false,
