@@ -145,7 +145,12 @@ const Row kRows[] = {
     {"Mode0EmptyOpenTrayIsClosedWithoutWarning", {{5, '1'}, {11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10",
      0, false, [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.trayOpen = true; }; }, {},
      [](UpdateRig& rig) {
-       EXPECT_GE(rig.count(0, 0x1B), 1u);  // the tray was loaded
+       // START STOP UNIT with LoEj: loads (Start set), never an eject.
+       int loads = 0, ejects = 0;
+       for (const auto& c : rig.simDrives[0]->log())
+         if (c.opcode() == 0x1B && (c.cdb[4] & 0x02)) ++((c.cdb[4] & 0x01) ? loads : ejects);
+       EXPECT_GE(loads, 1);
+       EXPECT_EQ(ejects, 0);
        EXPECT_FALSE(rig.simDrives[0]->trayOpen());
      }},
     {"BackgroundFormatStoppedWithFiveCommands", {{11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10", 0, false,
