@@ -10,8 +10,6 @@
 namespace tarvo {
 
 namespace {
-constexpr uint8_t kIn = 1;
-constexpr uint8_t kOut = 0;
 constexpr double kReadyPollMs = 300.0;
 }  // namespace
 
@@ -22,7 +20,7 @@ bool AtapiDevice::TestUnitReady() {
 
 bool AtapiDevice::Inquiry(uint8_t cmdDt, uint8_t evpd, uint8_t page, uint8_t allocationLength, uint8_t control) {
   const uint8_t cdb[12] = {0x12, uint8_t(((cmdDt & 1) << 1) | (evpd & 1)), page, 0, allocationLength, control};
-  return SendCommand(cdb, kIn, allocationLength);
+  return SendCommand(cdb, kDataIn, allocationLength);
 }
 
 bool AtapiDevice::StartStopUnit(uint8_t immediate, uint8_t powerCondition, uint8_t loadEject, uint8_t start) {
@@ -39,7 +37,7 @@ bool AtapiDevice::GetEventStatus(uint8_t polled, uint8_t classRequest, uint16_t 
   uint8_t cdb[12] = {0x4A, uint8_t(polled & 1), 0, 0, classRequest};
   putBE16(cdb + 7, allocationLength);
   cdb[9] = control;
-  return SendCommand(cdb, kIn, allocationLength);
+  return SendCommand(cdb, kDataIn, allocationLength);
 }
 
 bool AtapiDevice::IsTrayOpen() {
@@ -51,7 +49,7 @@ bool AtapiDevice::ReadDiscInformation(uint16_t allocationLength, uint8_t control
   uint8_t cdb[12] = {0x51};
   putBE16(cdb + 7, allocationLength);
   cdb[9] = control;
-  return SendCommand(cdb, kIn, allocationLength);
+  return SendCommand(cdb, kDataIn, allocationLength);
 }
 
 int AtapiDevice::BackgroundFormatStatus() {
@@ -70,7 +68,7 @@ bool AtapiDevice::ReadDriveBuffer(uint32_t offset, uint32_t length) {
   uint8_t cdb[12] = {0x3C, 0x01, 0x01};
   putBE24(cdb + 3, offset);
   putBE24(cdb + 6, length);
-  return SendCommand(cdb, kIn, length);
+  return SendCommand(cdb, kDataIn, length);
 }
 
 bool AtapiDevice::WriteDriveBuffer(uint32_t offset, uint32_t length, uint8_t control) {
@@ -79,7 +77,7 @@ bool AtapiDevice::WriteDriveBuffer(uint32_t offset, uint32_t length, uint8_t con
   putBE24(cdb + 6, length);
   cdb[9] = control;
   if (control == 0x80 || control == 0xA0) return sendNoData(cdb);
-  return SendCommand(cdb, kOut, length);
+  return SendCommand(cdb, kDataOut, length);
 }
 
 bool AtapiDevice::CommitFlash(int bank, uint8_t control) {
@@ -99,13 +97,13 @@ bool AtapiDevice::ReadFlashId() {
     }
   }
   const uint8_t cdb[12] = {0xDF, 0x11, 0x00};
-  if (!SendCommand(cdb, kIn, 128)) return false;
+  if (!SendCommand(cdb, kDataIn, 128)) return false;
   return std::any_of(inData.get(), inData.get() + 128, [](uint8_t b) { return b != 0; });
 }
 
 bool AtapiDevice::ReadLongRevision() {
   const uint8_t cdb[12] = {0xF3, 0x0E, 0x02};
-  return SendCommand(cdb, kIn, 16);
+  return SendCommand(cdb, kDataIn, 16);
 }
 
 bool AtapiDevice::LegacyBegin() {
@@ -121,7 +119,7 @@ bool AtapiDevice::LegacyWriteBlock(uint32_t offset, uint32_t length) {
   uint8_t cdb[12] = {0xF2, 0x03};
   putBE32(cdb + 2, offset);
   putBE16(cdb + 8, uint16_t(length + 2));
-  return SendCommand(cdb, kOut, length + 2);
+  return SendCommand(cdb, kDataOut, length + 2);
 }
 
 bool AtapiDevice::LegacyFinish(uint32_t size) {
@@ -133,30 +131,30 @@ bool AtapiDevice::LegacyFinish(uint32_t size) {
 
 bool AtapiDevice::ReadFlashLayout() {
   const uint8_t cdb[12] = {0xDF, 0x11, 0x01};
-  return SendCommand(cdb, kIn, 128);
+  return SendCommand(cdb, kDataIn, 128);
 }
 
 bool AtapiDevice::ReadFlashBlock(uint8_t bank, uint16_t offset) {
   uint8_t cdb[12] = {0xDF, 0x83, 0x00, 0x00, 0xFF, 0x00, bank};
   putBE16(cdb + 7, offset);
-  return SendCommand(cdb, kIn, 128);
+  return SendCommand(cdb, kDataIn, 128);
 }
 
 bool AtapiDevice::ReadChallenge(uint8_t first, uint8_t second) {
   uint8_t cdb[12] = {0xDF, 0x89};
   cdb[7] = first;
   cdb[8] = second;
-  return SendCommand(cdb, kIn, 128);
+  return SendCommand(cdb, kDataIn, 128);
 }
 
 bool AtapiDevice::ReadPage() {
   const uint8_t cdb[12] = {0xDF, 0x00, 0x0A, 0x00};
-  return SendCommand(cdb, kIn, 128);
+  return SendCommand(cdb, kDataIn, 128);
 }
 
 bool AtapiDevice::WritePage() {
   const uint8_t cdb[12] = {0xDF, 0x00, 0x0A, 0x01};
-  return SendCommand(cdb, kOut, 128);
+  return SendCommand(cdb, kDataOut, 128);
 }
 
 bool AtapiDevice::WaitReady(double seconds) {

@@ -238,10 +238,10 @@ bool AtapiDevice::SendCommand(const uint8_t cdb[12], uint8_t direction, uint32_t
 
   uint8_t* data = nullptr;
   uint32_t capacity = 0;
-  if (direction == 1) {
+  if (direction == kDataIn) {
     data = inData.get();
     capacity = inCapacity;
-  } else if (direction == 0) {
+  } else if (direction == kDataOut) {
     data = outData.get();
     capacity = outCapacity;
   }
@@ -255,12 +255,12 @@ bool AtapiDevice::SendCommand(const uint8_t cdb[12], uint8_t direction, uint32_t
     elapsed = 0;
     return false;
   }
-  if (length == 0 || direction == 2) {
+  if (length == 0 || direction == kNoData) {
     data = nullptr;
     length = 0;
   }
   // A short reply must not leave the previous command's bytes behind.
-  if (direction == 1 && data) std::memset(data, 0, length);
+  if (direction == kDataIn && data) std::memset(data, 0, length);
 
   ScsiAddress address{hostAdapter, pathId, target, lun};
   commandTimer.Start(true);
@@ -290,8 +290,8 @@ bool AtapiDevice::SendCommand(const uint8_t cdb[12], uint8_t direction, uint32_t
 bool AtapiDevice::sendNoData(const uint8_t cdb[12]) {
   // A 32-bit process on 64-bit Windows sends commands without data as 16-byte
   // data-in commands.
-  if (osInfo.isWow64) return SendCommand(cdb, 1, 16);
-  return SendCommand(cdb, 2, 0);
+  if (osInfo.isWow64) return SendCommand(cdb, kDataIn, 16);
+  return SendCommand(cdb, kNoData, 0);
 }
 
 }  // namespace tarvo

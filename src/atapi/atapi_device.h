@@ -44,7 +44,11 @@ class AtapiDevice {
   AtapiDevice& operator=(const AtapiDevice&) = delete;
 
   // ---- Transport ----
-  // Sends one CDB (direction: 0 out from OutData, 1 in to InData, 2 none).
+  // Directions of SendCommand.
+  static constexpr uint8_t kDataOut = 0;  // from OutData
+  static constexpr uint8_t kDataIn = 1;   // into InData
+  static constexpr uint8_t kNoData = 2;
+  // Sends one CDB in `direction` (kDataOut, kDataIn or kNoData).
   // True for a good command. Afterwards lastStatus, senseKey, asc, ascq,
   // elapsed, transferred, timedOut and lastCdb describe it. Fails without
   // touching the device when no drive is open (fields unchanged), and without

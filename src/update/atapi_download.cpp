@@ -11,8 +11,6 @@
 namespace tarvo {
 
 namespace {
-constexpr uint8_t kIn = 1;
-constexpr uint8_t kOut = 0;
 constexpr uint32_t kPieceSize = 4096;
 constexpr double kHandshakeReadySeconds = 60;
 constexpr double kVerifyReadySeconds = 30;
@@ -57,7 +55,7 @@ bool modelDownload(AtapiDevice& device, std::span<const uint8_t> image) {
   const std::string_view code = release::downloadAccessCode();
   std::memcpy(entry + 2, code.data(), std::min<size_t>(code.size(), 9));
   entry[11] = 0xAA;
-  device.SendCommand(entry, kIn, 32);
+  device.SendCommand(entry, AtapiDevice::kDataIn, 32);
 
   const uint32_t sum = modelChecksum(image);
   const uint32_t blocks = uint32_t((image.size() + kModelBlockSize - 1) / kModelBlockSize);
@@ -72,7 +70,7 @@ bool modelDownload(AtapiDevice& device, std::span<const uint8_t> image) {
     cdb[6] = 0x01;
     putBE32(cdb + 7, sum);
     cdb[11] = 0xAA;
-    if (!device.SendCommand(cdb, kOut, kModelBlockSize)) return false;
+    if (!device.SendCommand(cdb, AtapiDevice::kDataOut, kModelBlockSize)) return false;
   }
   return true;
 }
