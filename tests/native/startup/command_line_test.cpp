@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "memory_files.h"
 #include "package/package.h"
 
 namespace tarvo::test {
@@ -28,19 +29,10 @@ class CommandLineTest : public ::testing::Test {
   PackageWriter writer() { return PackageWriter(PackageWriter::Bytes(bytes.data(), pkg::kPackageSize)); }
   CommandLine read(std::vector<std::string> args) {
     PackageWriter w = writer();
-    return readCommandLine(args, w, imageCount, plain, [this](const std::string& name, uint64_t limit) {
-      FileRead r;
-      auto it = files.find(name);
-      if (it == files.end()) return r;
-      r.exists = r.readable = true;
-      r.length = it->second.size();
-      if (r.length > limit) r.tooLarge = true;
-      else r.contents = it->second;
-      return r;
-    });
+    return readCommandLine(args, w, imageCount, plain, memoryFileReader(files));
   }
   std::vector<uint8_t> bytes;
-  std::map<std::string, std::vector<uint8_t>> files;
+  MemoryFiles files;
   uint16_t imageCount = 3;
   uint8_t plain = 0;
 };

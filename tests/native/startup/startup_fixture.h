@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/frmtarvo.h"
+#include "memory_files.h"
 #include "os/fake/fake_system_services.h"
 #include "os/system_services.h"
 #include "os/virtual_clock.h"
@@ -93,16 +94,7 @@ class Rig {
                              if (realLookingHosts) return std::make_unique<RealLookingSimHost>(system.scsiBus());
                              return std::make_unique<sim::SimScsiHost>(system.scsiBus());
                            },
-                           [this](const std::string& name, uint64_t limit) {
-                             FileRead r;
-                             auto it = files.find(name);
-                             if (it == files.end()) return r;
-                             r.exists = r.readable = true;
-                             r.length = it->second.size();
-                             if (r.length > limit) r.tooLarge = true;
-                             else r.contents = it->second;
-                             return r;
-                           },
+                           memoryFileReader(files),
                            updateHook, wizardHook, mtkDriverFactory, serialDriverFactory};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
@@ -123,7 +115,7 @@ class Rig {
   ui::HeadlessToolkit tk;
   FakeSystemServices fake;
   std::vector<SimDrive> drives;
-  std::map<std::string, std::vector<uint8_t>> files;
+  MemoryFiles files;
   sim::SimSystem system;
   int hostsMade = 0;
   bool realLookingHosts = false;
