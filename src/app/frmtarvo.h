@@ -144,7 +144,7 @@ class TTarvoMain : public ui::Form {
   enum class Step { Go, EndCommand, Terminate };
   Step chooseSingleDrive();
   Step chooseUnattended();
-  Step askAboutDrive(const DriveRecord& drive, bool autoCloseYes);
+  Step askAboutDrive(bool autoCloseAnswer);
   Step startSlot(int s);
   Step prepareAtapiSlot(int s, int group);
   Step discAndTray(AtapiDevice& device);

@@ -96,7 +96,7 @@ void TTarvoMain::cmdUpdateClick() {
   endStarting();
 }
 
-TTarvoMain::Step TTarvoMain::askAboutDrive(const DriveRecord&, bool autoCloseAnswer) {
+TTarvoMain::Step TTarvoMain::askAboutDrive(bool autoCloseAnswer) {
   // Each question starts from "stop": one drive's Yes never answers for the
   // next, and closing the dialog is no consent.
   uint8_t proceed = 0;
@@ -163,7 +163,7 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
     for (size_t i = 0; i < count; ++i) {
       const DriveRecord& drive = records.records[i];
       if (records.path == AccessPath::Mtk && !drive.present) continue;
-      if (needsQuestion(drive) && askAboutDrive(drive, true) != Step::Go) return Step::Terminate;
+      if (needsQuestion(drive) && askAboutDrive(true) != Step::Go) return Step::Terminate;
       if (drive.present && drive.matched) {
         updateCount = 1;
         if (records.path == AccessPath::Mtk) mtkDriver->SelectDrive(drive.hostAdapter * 2 + drive.target);
@@ -177,7 +177,7 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
   for (size_t i = 0; i < records.records.size() && updateCount < kImageSlots; ++i) {
     const DriveRecord& drive = records.records[i];
     if (autoCloseMessages && drive.newer == 1 && !globalSettings.askBeforeDowngrade) continue;
-    if (!silent && needsQuestion(drive) && askAboutDrive(drive, false) != Step::Go) {
+    if (!silent && needsQuestion(drive) && askAboutDrive(false) != Step::Go) {
       if (autoCloseMessages) continue;
       return Step::Terminate;
     }

@@ -37,12 +37,7 @@ class UpdateRig : public Rig {
 
   // Runs the window thread until no batch and no worker is left.
   void settle() {
-    ui::Toolkit& t = ui::toolkit();
-    while (main && (main->batchRunning() || ui::WorkerThread::liveCount() > 0)) {
-      t.processPending();
-      if (!main->batchRunning() && ui::WorkerThread::liveCount() == 0) break;
-      t.waitForMessage(Clock::kForever);
-    }
+    if (main) main->waitForWorkers();
   }
 
   // Runs the window thread for `ms` of process-clock time.
