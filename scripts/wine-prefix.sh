@@ -2,8 +2,8 @@
 # Makes a fresh Wine prefix for one test run (or, with --stop, ends its wineserver).
 # What a prefix needs here: Wine's own fonts linked in (Debian's Wine does not find
 # them), CJK font replacements, no window manager decorations under Xvfb, no crash
-# dialog; and a warm wineserver, started with its output sent to /dev/null, since
-# Wine's helper processes inherit the stdout of whoever starts them.
+# dialog; and a warm wineserver, started with its streams detached, since
+# Wine's helper processes inherit the streams of whoever starts them.
 set -eu
 if [ "${1:-}" = "--stop" ]; then
   WINEPREFIX="$2" wineserver -k 2>/dev/null || true
@@ -37,8 +37,7 @@ reg 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N
 reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
 reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 wineserver -w
-# Warm the server and Wine's helper processes with output to /dev/null, so
+# Warm the server and Wine's helper processes with their streams detached, so
 # that the tests' own wine starts find them running and spawn none.
-wineserver -p >/dev/null 2>&1 </dev/null &
-wine cmd /c exit >/dev/null 2>&1 </dev/null
+"$(dirname "$0")/wine-warm.sh"
 echo "wine prefix ready: $prefix"

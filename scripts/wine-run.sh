@@ -6,4 +6,12 @@
 set -u
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the test run}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine's background processes (wineserver, services.exe, winedevice.exe,
+# plugplay.exe, rpcss.exe) inherit the standard streams of the wine process
+# that starts them, and CTest waits until every holder of a test's pipes has
+# closed them. A script test may have ended the prefix's server (the display
+# runs restart it on their own X display), so make sure they run, started with
+# every stream detached, before the test's own process starts. When they
+# already run this costs one short process start.
+"$(dirname "$0")/wine-warm.sh"
 exec wine "$@"

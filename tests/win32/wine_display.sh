@@ -9,6 +9,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 usePrefix() {
   [ -d "$2" ] || "$1/scripts/wine-prefix.sh" "$2"
   export WINEPREFIX="$2" WINEDEBUG=-all
+  "$1/scripts/wine-warm.sh"
 }
 
 # setopt FILE N DIGIT: option N of a release file set to one digit.

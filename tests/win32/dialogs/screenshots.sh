@@ -22,7 +22,7 @@ wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 xvfb-run -a -s "-screen 0 1024x768x24" wine "$exe" "$win_out" </dev/null >"$log" 2>&1
 rc=$?
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-wineserver -p >/dev/null 2>&1 </dev/null
+"$(dirname "$0")/../../../scripts/wine-warm.sh"
 if [ "$rc" -ne 0 ]; then
   echo "dialog_screenshots.exe failed with $rc:" >&2
   cat "$log" >&2

@@ -14,6 +14,9 @@ launcher="$build/tests/win32/startup/startup_exit_code.exe"
 cd "$work" || exit 1
 fail() { echo "FAIL: $*"; exit 1; }
 w() { wine "$@" </dev/null; }
+# The server and Wine's helpers, on this run's display if it has one, with
+# their streams detached (they outlive the programs that start them).
+"$src/scripts/wine-warm.sh"
 
 w "$tools/demo/tarvo-demo-image.exe" demo-image.bin 1048576 MERU "DVD RW QT-M41B" VUD2 >/dev/null || fail "image"
 # Mode 6, on drives the demo simulates: one release that fits none of them.
@@ -33,7 +36,7 @@ if [ -z "${STARTUP_EXIT_CODES_INNER:-}" ]; then
   STARTUP_EXIT_CODES_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$src" "$build" "$work" </dev/null
   rc=$?
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-  wineserver -p >/dev/null 2>&1 </dev/null
+  "$src/scripts/wine-warm.sh"
   exit $rc
 fi
 

@@ -66,7 +66,7 @@ exit $rc
 INNER
 OUT="$out" LIB="$src/tests/win32/wine_display.sh" onDisplay shoot.sh shoot.log
 rc=$?
-wineserver -p >/dev/null 2>&1 </dev/null
+"$src/scripts/wine-warm.sh"
 grep -v XGetInputFocus shoot.log
 n=$(ls "$out"/startup-{notice,main,nomatch,nofw}-*.png 2>/dev/null | wc -l)
 echo "$n startup screenshots in $out"

@@ -106,7 +106,7 @@ exit $rc
 INNER
 OUT="$out" CASES="${cases[*]}" LIB="$src/tests/win32/wine_display.sh" onDisplay shoot.sh shoot.log
 rc=$?
-wineserver -p >/dev/null 2>&1 </dev/null
+"$src/scripts/wine-warm.sh"
 grep -v XGetInputFocus shoot.log
 n=0
 for c in "${cases[@]}"; do n=$((n + $(ls "$out"/startup-"$c"-*.png 2>/dev/null | wc -l))); done

@@ -417,7 +417,7 @@ INNER
 
 OUT="$out" GROUP="$group" LAUNCHER="$launcher" DRIVER="$driver" onDisplay runs.sh runs.log
 rc=$?
-wineserver -p >/dev/null 2>&1 </dev/null
+"$src/scripts/wine-warm.sh"
 grep -v XGetInputFocus runs.log
 echo "$(ls "$out"/update-*.png 2>/dev/null | wc -l) update screenshots in $out"
 [ "$rc" -eq 0 ]
