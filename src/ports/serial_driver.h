@@ -78,6 +78,7 @@ class TSerialDriver : public SerialPathDriver {
   bool FlashSelectedDrive(bool skipJudge) override;
   uint8_t result() const override { return uint8_t(result_); }
 
+  // --- flash state (serial_driver.cpp) ---
   // Resets the flash state (keeping the image) and allocates the block buffer.
   void InitFlashState();
   // Releases the flash buffers (not the image).
