@@ -2,22 +2,19 @@
 
 namespace tarvo {
 namespace {
-// Set on the window thread (startup, destruction of the path object) while no
-// worker runs.
+// Changed on the window thread only (startup, the end of the path object,
+// test set-up) while no worker runs.
 std::unique_ptr<DeviceManager> ownedManager;
-DeviceManager* currentManager = nullptr;
+DeviceManager* scopedManager = nullptr;
 }  // namespace
 
-DeviceManager* deviceManager() { return currentManager; }
+DeviceManager* deviceManager() { return scopedManager ? scopedManager : ownedManager.get(); }
 
-void installDeviceManager(std::unique_ptr<DeviceManager> manager) {
-  currentManager = manager.get();
-  ownedManager = std::move(manager);
-}
+void installDeviceManager(std::unique_ptr<DeviceManager> manager) { ownedManager = std::move(manager); }
 
-ScopedDeviceManager::ScopedDeviceManager(DeviceManager& manager) : previous_(currentManager) {
-  currentManager = &manager;
+ScopedDeviceManager::ScopedDeviceManager(DeviceManager& manager) : previous_(scopedManager) {
+  scopedManager = &manager;
 }
-ScopedDeviceManager::~ScopedDeviceManager() { currentManager = previous_; }
+ScopedDeviceManager::~ScopedDeviceManager() { scopedManager = previous_; }
 
 }  // namespace tarvo

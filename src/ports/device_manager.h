@@ -66,15 +66,17 @@ class DeviceManager {
   virtual bool ReenumerateControllers() = 0;
 };
 
-// The device manager helper of the process, or null (no port path started).
+// The device manager helper of the process: the one a ScopedDeviceManager
+// put in place, else the one installed, else null (no port path started).
 DeviceManager* deviceManager();
-// Makes `manager` the process's helper (StartPortAccess), replacing and
-// destroying any earlier one; null destroys the current one.
+// Makes `manager` the process's own helper (StartPortAccess), destroying any
+// earlier one; null destroys it (the end of the port path). A helper put in
+// place by a ScopedDeviceManager stays the one in use meanwhile.
 void installDeviceManager(std::unique_ptr<DeviceManager> manager);
 
-// Tests: `manager` is the process's helper for the object's lifetime (not
-// owned; restored to the earlier state afterwards). Install before starting
-// threads.
+// Tests and demo builds: `manager` (not owned) is the process's helper for
+// the object's lifetime, whatever StartPortAccess installs. Install before
+// starting threads.
 class ScopedDeviceManager {
  public:
   explicit ScopedDeviceManager(DeviceManager& manager);
