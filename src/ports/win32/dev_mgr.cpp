@@ -130,9 +130,11 @@ std::string upper(std::string text) {
 
 }  // namespace
 
-TDevMgr::TDevMgr() {
-  setupapi_ = LoadLibraryA("Setupapi.dll");
-  cfgmgr_ = LoadLibraryA("cfgmgr32.dll");
+TDevMgr::TDevMgr() : TDevMgr("Setupapi.dll", "cfgmgr32.dll") {}
+
+TDevMgr::TDevMgr(const char* setupapiModule, const char* cfgmgrModule) {
+  setupapi_ = LoadLibraryA(setupapiModule);
+  cfgmgr_ = LoadLibraryA(cfgmgrModule);
   for (Entry& e : entries) {
     HMODULE module = e.fromSetupapi ? setupapi_ : cfgmgr_;
     e.address = module ? GetProcAddress(module, e.name) : nullptr;

@@ -13,6 +13,8 @@ namespace tarvo {
 class TDevMgr final : public DeviceManager {
  public:
   TDevMgr();
+  // Tests: the entries are looked up in these modules instead.
+  TDevMgr(const char* setupapiModule, const char* cfgmgrModule);
   ~TDevMgr() override;
   TDevMgr(const TDevMgr&) = delete;
   TDevMgr& operator=(const TDevMgr&) = delete;
