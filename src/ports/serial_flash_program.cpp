@@ -30,13 +30,16 @@ constexpr uint16_t kPageProgramSend = 4 + kBlock;
 
 // While the chip is busy, the next status poll waits a 64th of the time
 // waited so far: an operation is seen to end at most 1.6 % late, and a long
-// erase costs a few hundred polls instead of a busy core. Pauses too short
-// for a sleep to keep (page programs) are left out: those polls run back to
+// erase costs a few hundred polls instead of a busy core. Erases are polled
+// at most once a millisecond from the start; pauses too short for a sleep to
+// keep (page programs, status writes) are left out: those polls run back to
 // back, as each already takes some 30 register accesses.
 constexpr double kPollPauseFraction = 1.0 / 64.0;
 constexpr double kShortestPollPauseSeconds = 100e-6;
-void pauseWhileBusy(double elapsedSeconds) {
-  const double pause = elapsedSeconds * kPollPauseFraction;
+constexpr double kErasePollPauseSeconds = 1e-3;
+void pauseWhileBusy(double elapsedSeconds, bool erasing) {
+  double pause = elapsedSeconds * kPollPauseFraction;
+  if (erasing && pause < kErasePollPauseSeconds) pause = kErasePollPauseSeconds;
   if (pause >= kShortestPollPauseSeconds) processClock().sleepMs(pause * 1000.0);
 }
 }  // namespace
@@ -75,7 +78,8 @@ uint8_t SerialFlashSequence::readStatus() {
 
 // Polls the status register until it reads `value` (the whole byte). Gives up
 // after 3 s unless the chip is still busy; a busy chip is waited for up to
-// `busySeconds`, and false comes back only when it is busy still.
+// `busySeconds` (longer only for erases), and false comes back only when it
+// is busy still.
 bool SerialFlashSequence::waitFlashStatus(uint8_t value, double busySeconds) {
   HiTimer stopwatch;
   stopwatch.Start(true);
@@ -87,7 +91,7 @@ bool SerialFlashSequence::waitFlashStatus(uint8_t value, double busySeconds) {
     const double elapsed = stopwatch.LapSeconds();
     const bool busy = (status & spi::kBusy) != 0;
     if (elapsed > kStatusWaitSeconds && (!busy || elapsed > busySeconds)) return !busy;
-    if (busy) pauseWhileBusy(elapsed);
+    if (busy) pauseWhileBusy(elapsed, busySeconds > kStatusWaitSeconds);
   }
 }
 
@@ -98,7 +102,7 @@ bool SerialFlashSequence::waitNotBusy(double seconds) {
     if ((readStatus() & spi::kBusy) == 0) return true;
     const double elapsed = stopwatch.LapSeconds();
     if (elapsed > seconds) return false;
-    pauseWhileBusy(elapsed);
+    pauseWhileBusy(elapsed, true);
   }
 }
 
