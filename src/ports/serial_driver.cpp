@@ -5,6 +5,7 @@
 #include "os/hi_timer.h"
 #include "ports/ata_engine.h"
 #include "ports/device_manager.h"
+#include "ports/port_functions.h"
 
 namespace tarvo {
 
@@ -38,6 +39,7 @@ TSerialDriver::~TSerialDriver() {
   HiTimer().WaitSeconds(kReenumerateWaitSeconds);
   ReleaseFlashBuffers();
   installDeviceManager(nullptr);
+  StopPortAccess();
   if (instance == this) instance = nullptr;
 }
 

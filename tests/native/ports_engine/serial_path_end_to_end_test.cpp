@@ -5,6 +5,8 @@
 // again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "../update/update_fixture.h"
@@ -17,6 +19,8 @@
 
 namespace tarvo::test {
 namespace {
+
+constexpr uint32_t kSmallImage = 8192;  // the identity sits at 1000h
 
 // A release for the direct port path (option 21) and a PC with two ATA
 // drives: the KORVANEX the package fits, with its serial flash behind the
@@ -37,6 +41,12 @@ class SerialPathRun : public ::testing::Test {
     other.revision = "2.10";
     otherco = &rig.system.addAtaDrive(secondary, 1, other);
     rig.serialDriverFactory = serialPathFactory();
+    // The direct port path writes the package's image as it is: a plain one,
+    // small so that the run through the register window stays quick.
+    image = sim::firmwareImage(kSmallImage, "KORVANEX", "DVD RW DRIVE", kNewRevision);
+    PackageWriter w = rig.writer();
+    w.setImageSize(0, kSmallImage);
+    std::memcpy(w.imageArea().data(), image.data(), image.size());
   }
   ~SerialPathRun() override { rig.main.reset(); }  // the path object ends while its helpers exist
 
@@ -46,6 +56,7 @@ class SerialPathRun : public ::testing::Test {
   sim::SerialFlash chip;
   sim::OpticalDrive* korvanex = nullptr;
   sim::OpticalDrive* otherco = nullptr;
+  std::vector<uint8_t> image;
   sim::SimPortAccess access{rig.system.ports()};
   ScopedPortAccess portsInstalled{access};
   sim::SimDeviceManager devices;
@@ -67,31 +78,60 @@ TEST_F(SerialPathRun, StartupReleasesTheDrivesAndListsThemByPort) {
 }
 
 TEST_F(SerialPathRun, UpdateFlashesTheSelectedDriveThenScansAgain) {
-  rig.start();
+  TTarvoMain& w = rig.start();
   const size_t inquiries = korvanex->countOpcode(0x12);
   rig.updateEntry(0);
-  // The completion scanned again, without taking the drives away a second time.
-  EXPECT_EQ(devices.removals, 1);
-  EXPECT_GT(korvanex->countOpcode(0x12), inquiries);
+  EXPECT_EQ(driver().result(), 0);
+  EXPECT_EQ(w.lblMsg.text(), "Done.");
+  EXPECT_EQ(w.lblPercent.text(), "100 %");
+  EXPECT_TRUE(rig.dialogs().empty());
+  // The chip holds the image, and the rest of it is erased.
+  const std::vector<uint8_t> content = chip.content();
+  ASSERT_EQ(content.size(), chip.chip().size);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), content.begin()));
+  EXPECT_TRUE(std::all_of(content.begin() + std::ptrdiff_t(image.size()), content.end(),
+                          [](uint8_t b) { return b == 0xFF; }));
   EXPECT_EQ(otherco->countOpcode(0xDF), 0u);  // the other drive was never asked to unlock
-  EXPECT_EQ(driver().count, 2);
+  // The drive restarted from its new flash; the completion scanned again,
+  // without taking the drives away a second time, and lists it at the new revision.
+  EXPECT_EQ(korvanex->revision(), kNewRevision);
+  EXPECT_GT(korvanex->countOpcode(0x12), inquiries);
+  EXPECT_EQ(devices.removals, 1);
+  ASSERT_EQ(driver().count, 2);
+  EXPECT_EQ(std::string(driver().drives[0].revision), kNewRevision);
+  EXPECT_EQ(w.driveListText, "[01F0/A0] KORVANEXDVD RW DRIVE    1.10\n[0170/B0] OTHERCO CD-ROM 52X      2.10\n");
 }
 
-// Without a device manager helper the scan finds nothing: the list is empty
-// and the startup ends with the no-fitting-drive message.
-TEST(SerialPathWithoutHelper, ListsNothing) {
+// A port library that does not work: reads give 0 and writes do nothing.
+class DeadPortAccess : public PortAccess {
+ public:
+  bool ready() const override { return false; }
+  uint8_t inByte(uint16_t) override { return 0; }
+  uint16_t inWord(uint16_t) override { return 0; }
+  void outByte(uint16_t, uint8_t) override {}
+  void outWord(uint16_t, uint16_t) override {}
+};
+
+// With the port library not ready the scan is skipped: no drive is touched,
+// the list stays empty and the startup ends with the no-fitting-drive message.
+TEST(SerialPathNotReady, ListsNothingAndTouchesNoDrive) {
   UpdateRig rig;
   rig.setOptions({{11, '1'}, {21, '1'}});
   rig.drives.clear();
   sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, 0x3F6);
-  sim::OpticalDrive& d = rig.system.addAtaDrive(primary, 0, sim::DriveConfig{});
-  sim::SimPortAccess access(rig.system.ports());
-  ScopedPortAccess installed(access);
+  rig.system.addAtaDrive(primary, 0, sim::DriveConfig{});
+  DeadPortAccess dead;
+  ScopedPortAccess installed(dead);
+  sim::SimDeviceManager devices;
+  ScopedDeviceManager devicesInstalled(devices);
   rig.serialDriverFactory = serialPathFactory();
   rig.start();
   EXPECT_EQ(rig.main->driveListText, "");
-  EXPECT_EQ(d.countOpcode(0x12), 0u);
+  EXPECT_EQ(rig.system.ports().accesses(), 0u);
+  EXPECT_EQ(devices.removals, 0);
+  EXPECT_FALSE(rig.windowShown());
   rig.main.reset();
+  EXPECT_EQ(devices.reenumerations, 1);  // the end of the path object still brings the drives back
 }
 
 }  // namespace
