@@ -22,24 +22,51 @@ namespace {
 
 constexpr uint32_t kSmallImage = 8192;  // the identity sits at 1000h
 
+// Where the fitting drive sits and what its flash window and chip are.
+struct Layout {
+  const char* name;
+  uint8_t variant;       // the window's flash-mode status byte
+  const char* chipName;  // the serial chip behind the window
+  uint16_t fittingBase;  // the KORVANEX the package fits
+  int fittingPosition;
+  uint16_t otherBase;    // another maker's drive
+  int otherPosition;
+  int fittingEntry;      // its list entry
+  const char* listBefore;
+  const char* listAfter;
+};
+
+const Layout kLayouts[] = {
+    {"Window72OnPrimaryMaster", 0x72, "MX25L2005", kPrimaryChannel, 0, kSecondaryChannel, 1, 0,
+     "[01F0/A0] KORVANEXDVD RW DRIVE    1.00\n[0170/B0] OTHERCO CD-ROM 52X      2.10\n",
+     "[01F0/A0] KORVANEXDVD RW DRIVE    1.10\n[0170/B0] OTHERCO CD-ROM 52X      2.10\n"},
+    {"Window73OnSecondarySlave", 0x73, "SST25LF040A/SST25VF040", kSecondaryChannel, 1, kPrimaryChannel, 0, 1,
+     "[01F0/A0] OTHERCO CD-ROM 52X      2.10\n[0170/B0] KORVANEXDVD RW DRIVE    1.00\n",
+     "[01F0/A0] OTHERCO CD-ROM 52X      2.10\n[0170/B0] KORVANEXDVD RW DRIVE    1.10\n"},
+};
+
+uint16_t controlPort(uint16_t base) { return base == kPrimaryChannel ? 0x3F6 : 0x376; }
+
 // A release for the direct port path (option 21) and a PC with two ATA
-// drives: the KORVANEX the package fits, with its serial flash behind the
-// flash-mode window, on 1F0h as master; another maker's drive on 170h as slave.
-class SerialPathRun : public ::testing::Test {
+// drives on the legacy channels: the KORVANEX the package fits, with its
+// serial flash behind the flash-mode window, and another maker's drive.
+class SerialPathRun : public ::testing::TestWithParam<Layout> {
  protected:
-  SerialPathRun() : chip(*sim::findFlashChip("MX25L2005")) {
+  SerialPathRun() : layout(GetParam()), chip(*sim::findFlashChip(layout.chipName)) {
     rig.setOptions({{11, '1'}, {21, '1'}});
     rig.drives.clear();  // nothing on the SCSI side
-    sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, 0x3F6);
+    sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, controlPort(kPrimaryChannel));
+    sim::AtaChannel& secondary = rig.system.addAtaChannel(kSecondaryChannel, controlPort(kSecondaryChannel));
+    auto channel = [&](uint16_t base) -> sim::AtaChannel& { return base == kPrimaryChannel ? primary : secondary; };
     sim::DriveConfig fitting;
     fitting.flashSize = chip.chip().size;
-    korvanex = &rig.system.addAtaDrive(primary, 0, fitting, sim::FlashWindowConfig{0x72, &chip, true});
-    sim::AtaChannel& secondary = rig.system.addAtaChannel(kSecondaryChannel, 0x376);
+    korvanex = &rig.system.addAtaDrive(channel(layout.fittingBase), layout.fittingPosition, fitting,
+                                       sim::FlashWindowConfig{layout.variant, &chip, true});
     sim::DriveConfig other;
     other.vendor = "OTHERCO";
     other.product = "CD-ROM 52X";
     other.revision = "2.10";
-    otherco = &rig.system.addAtaDrive(secondary, 1, other);
+    otherco = &rig.system.addAtaDrive(channel(layout.otherBase), layout.otherPosition, other);
     rig.serialDriverFactory = serialPathFactory();
     // The direct port path writes the package's image as it is: a plain one,
     // small so that the run through the register window stays quick.
@@ -52,6 +79,7 @@ class SerialPathRun : public ::testing::Test {
 
   TSerialDriver& driver() { return *serialDriverInstance(); }
 
+  const Layout& layout;
   UpdateRig rig;
   sim::SerialFlash chip;
   sim::OpticalDrive* korvanex = nullptr;
@@ -63,24 +91,25 @@ class SerialPathRun : public ::testing::Test {
   ScopedDeviceManager devicesInstalled{devices};
 };
 
-TEST_F(SerialPathRun, StartupReleasesTheDrivesAndListsThemByPort) {
+TEST_P(SerialPathRun, StartupReleasesTheDrivesAndListsThemByPort) {
   TTarvoMain& w = rig.start();
   EXPECT_TRUE(rig.windowShown());
   EXPECT_EQ(devices.removals, 1);
-  EXPECT_EQ(w.driveListText, "[01F0/A0] KORVANEXDVD RW DRIVE    1.00\n[0170/B0] OTHERCO CD-ROM 52X      2.10\n");
-  EXPECT_EQ(w.cboDrives.itemIndex(), 0);
+  EXPECT_EQ(w.driveListText, layout.listBefore);
+  // The window starts on the drive the package fits, and the path has it selected.
+  EXPECT_EQ(w.cboDrives.itemIndex(), layout.fittingEntry);
   ASSERT_NE(driver().SelectedDrive(), nullptr);
-  EXPECT_EQ(driver().SelectedDrive()->ioBase, kPrimaryChannel);
+  EXPECT_EQ(driver().SelectedDrive()->ioBase, layout.fittingBase);
   EXPECT_EQ(korvanex->countOpcode(0x12), 1u);
   bool noticeShown = false;
   for (const auto& f : rig.tk.transcript()) noticeShown |= f.event == "show" && f.className == "TShortMsg";
   EXPECT_TRUE(noticeShown);
 }
 
-TEST_F(SerialPathRun, UpdateFlashesTheSelectedDriveThenScansAgain) {
+TEST_P(SerialPathRun, UpdateFlashesTheSelectedDriveThenScansAgain) {
   TTarvoMain& w = rig.start();
   const size_t inquiries = korvanex->countOpcode(0x12);
-  rig.updateEntry(0);
+  rig.updateEntry(layout.fittingEntry);
   EXPECT_EQ(driver().result(), 0);
   EXPECT_EQ(w.lblMsg.text(), "Done.");
   EXPECT_EQ(w.lblPercent.text(), "100 %");
@@ -97,10 +126,12 @@ TEST_F(SerialPathRun, UpdateFlashesTheSelectedDriveThenScansAgain) {
   EXPECT_EQ(korvanex->revision(), kNewRevision);
   EXPECT_GT(korvanex->countOpcode(0x12), inquiries);
   EXPECT_EQ(devices.removals, 1);
-  ASSERT_EQ(driver().count, 2);
-  EXPECT_EQ(std::string(driver().drives[0].revision), kNewRevision);
-  EXPECT_EQ(w.driveListText, "[01F0/A0] KORVANEXDVD RW DRIVE    1.10\n[0170/B0] OTHERCO CD-ROM 52X      2.10\n");
+  EXPECT_EQ(driver().count, 2);
+  EXPECT_EQ(w.driveListText, layout.listAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SerialPathRun, ::testing::ValuesIn(kLayouts),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // A port library that does not work: reads give 0 and writes do nothing.
 class DeadPortAccess : public PortAccess {
