@@ -1,5 +1,7 @@
 #include "ports/port_functions.h"
 
+#include <cstdio>
+
 #include "os/port_access.h"
 #include "ports/device_manager.h"
 #include "ports/system_port_access.h"
@@ -34,7 +36,15 @@ class NoDeviceManager final : public DeviceManager {
 }  // namespace
 
 bool StartPortAccess() {
-  if (!scopedAccess && !systemAccess) systemAccess = makeSystemPortAccess();
+  if (!scopedAccess && !systemAccess) {
+    systemAccess = makeSystemPortAccess();
+    // The terminal front-end shows the standard error: say once why no drive
+    // will be listed (the window program has none, and says nothing here).
+    if (systemAccess && !systemAccess->ready() && !systemAccess->notReadyReason().empty()) {
+      std::fprintf(stderr, "tarvo: %s\n", systemAccess->notReadyReason().c_str());
+      std::fflush(stderr);
+    }
+  }
   if (!deviceManager()) {
     installDeviceManager(scopedAccess ? std::make_unique<NoDeviceManager>() : makeSystemDeviceManager());
   }
