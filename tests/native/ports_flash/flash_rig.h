@@ -4,6 +4,7 @@
 // reaches the chip is recorded.
 #pragma once
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
