@@ -47,9 +47,13 @@ sim::SimSystem& demoSystem() {
     ata.product = "DVD RW QT-M41B";
     ata.revision = "UFY1";
     ata.flashSize = chip.chip().size;
-    sim::AtaChannel& primary = s->addAtaChannel(0x1F0, 0x3F6);
+    // Register accesses cost no modelled time here: on the real clock each
+    // would be a sleep far longer than the microsecond it models.
+    sim::AtaChannelConfig channel;
+    channel.accessUs = 0;
+    sim::AtaChannel& primary = s->addAtaChannel(0x1F0, 0x3F6, channel);
     s->addAtaDrive(primary, 0, ata, sim::FlashWindowConfig{0x72, &chip, true});
-    s->addAtaChannel(0x170, 0x376);
+    s->addAtaChannel(0x170, 0x376, channel);
     return s;
   }();
   return *system;
