@@ -7,6 +7,7 @@
 #include "app/startup_texts.h"
 #include "dialogs/frminvaliduser.h"
 #include "dialogs/frmnoproperdrive.h"
+#include "dialogs/frmshortmsg.h"
 #include "os/system_services.h"
 #include "package/settings.h"
 #include "package/validation.h"
@@ -76,6 +77,10 @@ bool TTarvoMain::openAccessPath() {
     return mtkDriver != nullptr;
   }
   if (globalSettings.useSerialPath) {
+    // Opening the path installs the port library and scans the channels,
+    // which blocks this thread: a notice says so while it runs.
+    TShortMsg notice(this);
+    notice.showAndPaint();
     if (env_.serialDriverFactory) serialDriver = env_.serialDriverFactory();
     return serialDriver != nullptr;
   }

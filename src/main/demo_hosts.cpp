@@ -1,14 +1,23 @@
 // tarvo-demo: simulated drives instead of the system's, so the program can be
 // run end to end without hardware. One identifies as the MERU DVD RW QT-M41B of
 // the demo release at revision UFY1, one as another maker's drive, which the
-// demo package does not fit. A demo build never restarts the computer: the
-// restart request is written to the standard error and reported as accepted.
+// demo package does not fit. A release for the direct port path finds a third
+// one on the primary ATA channel: a MERU DVD RW QT-M41B at UFY1 whose serial
+// flash (SST25LF080A) sits behind its flash-mode window. A demo build never
+// restarts the computer: the restart request is written to the standard error
+// and reported as accepted.
 #include <cstdio>
 #include <memory>
 
 #include "main/entry.h"
 #include "os/system_services.h"
+#include "ports/device_manager.h"
+#include "ports/port_functions.h"
+#include "ports/serial_path.h"
+#include "sim/ata/sim_device_manager.h"
+#include "sim/ata/sim_port_access.h"
 #include "sim/atapi_host.h"
+#include "sim/flash/serial_flash.h"
 #include "sim/system.h"
 
 namespace tarvo {
@@ -31,6 +40,20 @@ sim::SimSystem& demoSystem() {
     };
     addDrive("D:\\", "MERU", "DVD RW QT-M41B", "UFY1", 0);
     addDrive("E:\\", "KORVANEX", "DVD RW DRIVE", "1.00", 1);
+    // The direct port path's drive: master on the primary channel.
+    static sim::SerialFlash chip(*sim::findFlashChip("SST25LF080A"));
+    sim::DriveConfig ata;
+    ata.vendor = "MERU";
+    ata.product = "DVD RW QT-M41B";
+    ata.revision = "UFY1";
+    ata.flashSize = chip.chip().size;
+    // Register accesses cost no modelled time here: on the real clock each
+    // would be a sleep far longer than the microsecond it models.
+    sim::AtaChannelConfig channel;
+    channel.accessUs = 0;
+    sim::AtaChannel& primary = s->addAtaChannel(0x1F0, 0x3F6, channel);
+    s->addAtaDrive(primary, 0, ata, sim::FlashWindowConfig{0x72, &chip, true});
+    s->addAtaChannel(0x170, 0x376, channel);
     return s;
   }();
   return *system;
@@ -60,6 +83,16 @@ class DemoSystemServices : public SystemServices {
 };
 
 }  // namespace
+
+SerialDriverFactory programSerialDrivers() {
+  // The port functions and the device manager helper on the simulated PC,
+  // installed once before any thread of the program starts.
+  static sim::SimPortAccess access(demoSystem().ports());
+  static ScopedPortAccess installed(access);
+  static sim::SimDeviceManager devices;
+  static ScopedDeviceManager devicesInstalled(devices);
+  return serialPathFactory();
+}
 
 ScsiHostFactory programScsiHosts() {
   // Installed once, before any thread of the program starts.

@@ -46,7 +46,12 @@ int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package) {
 }
 
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
-  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}, {}, {}});
+  return tarvoMain(args, std::move(hosts), {});
+}
+
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers) {
+  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}, {},
+                                      std::move(serialDrivers)});
 }
 
 int tarvoMain(StartupEnvironment env) {

@@ -17,6 +17,8 @@ namespace tarvo {
 // command-line arguments without the program name; `hosts` makes the SCSI
 // host of the ATAPI path.
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts);
+// The same with the direct port path's object made by `serialDrivers`.
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers);
 
 // The same on a startup environment of the caller's: its package (instead of
 // the process's package region), hosts and file reader. When the main window's
@@ -35,5 +37,8 @@ ScsiHostFactory systemScsiHosts();
 // The hosts this executable uses: the system's in tarvo (system_hosts.cpp),
 // simulated drives in tarvo-demo (demo_hosts.cpp).
 ScsiHostFactory programScsiHosts();
+// The direct port path's object of this executable: on the system's ports in
+// tarvo, on the simulated ATA channels in tarvo-demo.
+SerialDriverFactory programSerialDrivers();
 
 }  // namespace tarvo
