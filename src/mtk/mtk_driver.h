@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "atapi/drive_record.h"
 #include "mtk/driver_images.h"
@@ -187,6 +188,18 @@ class MtkDriver : public MtkPathDriver {
   bool ultraDmaActive = false;
   uint8_t ultraDmaMode = 0;
   uint8_t result_ = 0;
+  // The image the sequence writes: the caller's bytes padded with FFh to whole
+  // 128-byte chunks (and over the preserve range); the banks point into it.
+  std::vector<uint8_t> imageCopy;
+
+  // Flash sequence steps (mtk_flash.cpp).
+  void report(const char* text);
+  void enterFlash();
+  bool readBlock(uint32_t offset);
+  bool writeChunk(uint32_t address);
+  bool verifyChunk(uint32_t address);
+  bool readFlashByte(uint32_t address, uint8_t& data);
+  uint8_t& imageByte(uint32_t offset);
 };
 
 }  // namespace tarvo
