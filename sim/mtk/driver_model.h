@@ -69,6 +69,8 @@ class PciConfigSpace {
   void addFunction(uint8_t bus, uint8_t device, uint8_t function, uint32_t id);
   uint32_t read(uint32_t address) const;
   void write(uint32_t address, uint32_t value);
+  // Sets a register without counting it as a write (a board's power-on values).
+  void preset(uint32_t address, uint32_t value);
   // Register of a function (address with register bits), for tests.
   uint32_t at(uint32_t address) const { return read(address); }
   // Writes other than to register 0 since construction, in order.
@@ -115,8 +117,9 @@ class MtkFlashHandler {
 struct DriverModelConfig {
   MtkLine line = MtkLine::NT;
   double requestUs = 20.0;       // the cost of every request besides its port accesses
-  double identifyWaitMs = 50.0;  // how long a request waits for a busy device before giving up
-  uint8_t pciBusOfIde = 0;
+  double identifyWaitMs = 10.0;  // how long a request waits for a busy device before giving up
+  double pollPauseUs = 20.0;     // pause between two status reads while waiting
+  bool keepLog = true;           // log every request (off for long benchmark runs)
 };
 
 // A request made to misbehave: it answers status 0 (and does nothing) for
@@ -142,6 +145,7 @@ class DriverModel {
   std::unique_ptr<DriverDevice> open(const std::string& name, const DeviceOpenParameters& parameters,
                                      uint32_t& error);
   int refuseOpens = 0;
+  uint32_t refuseError = 2;  // ERROR_FILE_NOT_FOUND: the driver is not loaded
   // Every open, with its parameters.
   const std::vector<std::pair<std::string, DeviceOpenParameters>>& opens() const { return opens_; }
 
@@ -168,7 +172,7 @@ class DriverModel {
 
   // Observation.
   const std::vector<MtkRequestRecord>& log() const { return log_; }
-  int count(MtkRequest request) const;
+  int count(MtkRequest request) const { return counts_.at(size_t(request)); }
   int cdromStops() const { return cdromStops_; }
 
   // The device side: one request as DeviceIoControl delivers it.
@@ -187,7 +191,7 @@ class DriverModel {
   uint32_t readPort(uint16_t port);
   void writePort(uint16_t port, uint32_t value);
   uint8_t selectDevice(std::span<uint8_t> input);
-  uint8_t pollInquiry(std::span<uint8_t> output);
+  uint8_t pollInquiry(std::span<uint8_t> input, std::span<uint8_t> output);
   uint8_t readIdentify(std::span<uint8_t> output);
   uint8_t setTransferMode(std::span<const uint8_t> input);
   uint8_t resetDevice();
@@ -209,6 +213,7 @@ class DriverModel {
   std::vector<MtkRequestRecord> log_;
   std::vector<std::pair<std::string, DeviceOpenParameters>> opens_;
   int cdromStops_ = 0;
+  std::array<int, kMtkRequestCount> counts_{};
 };
 
 }  // namespace tarvo::sim
