@@ -134,7 +134,9 @@ class MtkDriver : public MtkPathDriver {
   bool identifyPosition(uint16_t port, uint8_t device);
   void fillSlot(int slot);
   bool changeCdromState(uint32_t state);
-  const std::string& targetPath();
+  // Whether this build may install its driver here (not a placeholder on a
+  // real system).
+  bool mayInstall() const;
 
   DriverServices& services_;
   OSInfo osInfo;
@@ -149,6 +151,7 @@ class MtkDriver : public MtkPathDriver {
   std::unique_ptr<DriverDevice> deviceHandle;
   std::unique_ptr<SetupApi> setupApiModule;
   bool entryPointsFound = false;
+  bool installed_ = false;  // this object copied the driver into the system directory
 
   // Drives.
   uint32_t selectedSlot = 0;

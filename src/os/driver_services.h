@@ -82,6 +82,9 @@ class DriverServices {
   virtual uint32_t lastError() = 0;
   // Diagnostics to the process's standard output.
   virtual void writeStdout(std::string_view text) = 0;
+  // True for a simulated system (tests, demo builds), where even placeholder
+  // drivers may be installed because nothing real is touched.
+  virtual bool simulated() const { return false; }
 };
 
 // The services of the process: the real system unless a test installed others.
