@@ -46,10 +46,12 @@ class Bus {
   void write(uint32_t address, uint8_t value) {
     chip_.writeAt(address, value, t_);
     t_ += cycle_;
+    ++cycles_;
   }
   uint8_t read(uint32_t address) {
     const uint8_t v = chip_.readAt(address, t_);
     t_ += cycle_;
+    ++cycles_;
     return v;
   }
   void command(uint8_t value) {
@@ -71,6 +73,7 @@ class Bus {
   }
   int64_t now() const { return t_; }
   int64_t busyTicks() const { return busy_; }
+  uint64_t cycles() const { return cycles_; }
 
  private:
   ParallelFlash& chip_;
@@ -78,6 +81,7 @@ class Bus {
   int64_t cycle_;
   int64_t chipWait_;
   int64_t busy_ = 0;
+  uint64_t cycles_ = 0;
 };
 
 uint8_t identify(Bus& bus, bool retry, uint8_t& maker, uint8_t& device) {
@@ -126,7 +130,9 @@ bool ModelFlash::handle(DriverModel& model, MtkRequest request, int slot, std::s
   ParallelFlash* chip = model.flashChip(slot);
   if (!chip) return true;  // no flash bus answers: status 0
   Clock& clock = processClock();
-  Bus bus(*chip, clock.now(), clock.ticksFromMs(config_.busCycleUs / 1000.0),
+  // The request starts when the previous one has ended on the model's
+  // timeline, or now when the clock is past that.
+  Bus bus(*chip, std::max(due_, clock.now()), clock.ticksFromMs(config_.busCycleUs / 1000.0),
           clock.ticksFromMs(config_.chipWaitMs));
   uint8_t status = 0;
   bool ok = true;
@@ -181,8 +187,11 @@ bool ModelFlash::handle(DriverModel& model, MtkRequest request, int slot, std::s
   const bool statusAt12 = request == MtkRequest::ReadFlashByte || request == MtkRequest::IdentifyFlash;
   if (ok) output[statusAt12 ? kStatusAt12 : 0] = status;
   chipBusySeconds_ += double(bus.busyTicks()) / double(clock.frequency());
+  busCycles_ += bus.cycles();
+  ++requests_;
   // The request lasts as long as its cycles and the chip's busy time.
-  clock.waitUntil(bus.now(), {});
+  due_ = bus.now() + clock.ticksFromMs(config_.requestUs / 1000.0);
+  if (clock.isVirtual() || due_ - clock.now() > clock.ticksFromMs(config_.paceMs)) clock.waitUntil(due_, {});
   return ok;
 }
 

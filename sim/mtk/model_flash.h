@@ -18,8 +18,13 @@
 // stuck byte with the right bit 7 passes here and shows in the program's
 // read-back.
 // Time: every bus cycle costs busCycleUs; a request's cycles run at once on
-// the process clock and the request then waits a single time until its last
-// cycle's tick, so its cost is its cycles plus the chip's busy time.
+// the model's own timeline and the request then waits until its last cycle's
+// tick, so its cost is its cycles plus the chip's busy time (plus requestUs,
+// for a run whose driver model charges nothing per request itself). On the
+// virtual clock every request waits for its end exactly. On the real clock a
+// wait of a few microseconds would take far longer than asked, so the timeline
+// runs ahead and a request waits only once it is paceMs ahead of the clock:
+// the time spent stays what the requests cost, in few waits.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -31,6 +36,8 @@ namespace tarvo::sim {
 struct ModelFlashConfig {
   double busCycleUs = 0.25;   // one read or write cycle on the drive's flash bus
   double chipWaitMs = 60000;  // the longest the driver waits for the chip in one request
+  double requestUs = 0;       // each flash request's own cost on this side
+  double paceMs = 2.0;        // real clock: how far the timeline may run ahead before a wait
 };
 
 class ModelFlash : public MtkFlashHandler {
@@ -43,6 +50,8 @@ class ModelFlash : public MtkFlashHandler {
   // Observation: bytes programmed and pages written through requests, and the
   // chip's busy time the requests waited for, in seconds.
   uint64_t bytesProgrammed() const { return bytesProgrammed_; }
+  uint64_t busCycles() const { return busCycles_; }
+  uint64_t requests() const { return requests_; }
   uint64_t pagesWritten() const { return pagesWritten_; }
   double chipBusySeconds() const { return chipBusySeconds_; }
 
@@ -51,6 +60,9 @@ class ModelFlash : public MtkFlashHandler {
   uint64_t bytesProgrammed_ = 0;
   uint64_t pagesWritten_ = 0;
   double chipBusySeconds_ = 0;
+  uint64_t busCycles_ = 0;
+  uint64_t requests_ = 0;
+  int64_t due_ = 0;  // the end of the last request on the model's timeline
 };
 
 }  // namespace tarvo::sim
