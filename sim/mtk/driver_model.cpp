@@ -5,6 +5,7 @@
 
 #include "common/bytes.h"
 #include "os/clock.h"
+#include "sim/flash/parallel_flash.h"
 #include "sim/system.h"
 
 namespace tarvo::sim {
@@ -157,6 +158,11 @@ void DriverModel::addSisBoard(uint8_t ideDevice, uint32_t timing40, uint32_t tim
 }
 
 void DriverModel::addOtherBoard() { pci_.addFunction(0, 0, 0, kIntelHostBridgeId); }
+
+void DriverModel::setFlashChip(int slot, ParallelFlash* chip) {
+  chips_.at(size_t(slot)) = chip;
+  bootedContent_.at(size_t(slot)) = chip ? chip->content() : std::vector<uint8_t>{};
+}
 
 int DriverModel::selectedSlot() const {
   for (int c = 0; c < 4; ++c)
@@ -380,6 +386,16 @@ uint8_t DriverModel::resetDevice() {
   if (selectedSlot() < 0) return 0;
   ports().outb(uint16_t(port_ + 6), device_);
   ports().outb(uint16_t(port_ + 7), kDeviceReset);
+  const int slot = selectedSlot();
+  ParallelFlash* chip = chips_[size_t(slot)];
+  OpticalDrive* drive = drives_[size_t(slot)];
+  if (chip && drive) {
+    std::vector<uint8_t> content = chip->content();
+    if (content != bootedContent_[size_t(slot)]) {
+      drive->restartWithFlash(content);
+      bootedContent_[size_t(slot)] = std::move(content);
+    }
+  }
   return waitNotBusy(status) ? 1 : 0;
 }
 

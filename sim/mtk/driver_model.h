@@ -37,6 +37,7 @@ namespace tarvo::sim {
 class SimSystem;
 class PortIo;
 class ParallelFlash;
+class OpticalDrive;
 
 enum class MtkLine : uint8_t { NT, Win9x };
 
@@ -156,7 +157,11 @@ class DriverModel {
   PciConfigSpace& pci() { return pci_; }
 
   // The flash chip of the drive at a slot (not owned), and the handler.
-  void setFlashChip(int slot, ParallelFlash* chip) { chips_.at(slot) = chip; }
+  void setFlashChip(int slot, ParallelFlash* chip);
+  // The drive whose firmware that chip holds: after a DEVICE RESET that
+  // follows a change of the chip's content the drive restarts on it (new
+  // revision), as a drive does when it boots from its flash.
+  void setDrive(int slot, OpticalDrive* drive) { drives_.at(slot) = drive; }
   ParallelFlash* flashChip(int slot) const { return chips_.at(slot); }
   void setFlashHandler(MtkFlashHandler* handler) { flashHandler_ = handler; }
   PortIo& ports();
@@ -205,6 +210,8 @@ class DriverModel {
   PciConfigSpace pci_;
   uint32_t configAddress_ = 0;  // port CF8h
   std::array<ParallelFlash*, 8> chips_{};
+  std::array<OpticalDrive*, 8> drives_{};
+  std::array<std::vector<uint8_t>, 8> bootedContent_;  // the chip content the drive last started on
   MtkFlashHandler* flashHandler_ = nullptr;
   uint16_t port_ = 0x1F0;
   uint8_t device_ = 0xA0;

@@ -7,6 +7,8 @@
 
 #include "common/bytes.h"
 #include "mtk_fixture.h"
+#include "sim/flash/flash_catalogue.h"
+#include "sim/flash/parallel_flash.h"
 
 namespace tarvo::testing {
 namespace {
@@ -232,6 +234,44 @@ TEST(MtkIdentify, TransferModeShowsInWords63And88) {
   d.SelectDrive(1);
   EXPECT_EQ(d.MtkReadIdentify(id), 0);
   EXPECT_EQ(d.MtkSetTransferMode(0x22), 0);
+}
+
+}  // namespace
+}  // namespace tarvo::testing
+
+namespace tarvo::testing {
+namespace {
+
+// A drive boots from its flash: after a reset that follows a change of the
+// chip, the drive reports the revision of the image the chip now holds.
+TEST(MtkReset, DriveRestartsOnChangedFlash) {
+  MtkPc pc;
+  sim::OpticalDrive& drive = pc.addDrive(0, "DVD RW DRIVE", "1.00");
+  const sim::FlashChip* chipType = sim::findFlashChip(0xBF, 0xB7);  // SST39SF040
+  ASSERT_NE(chipType, nullptr);
+  sim::ParallelFlash chip(*chipType);
+  chip.fillAll(0xFF);
+  pc.model.setFlashChip(0, &chip);
+  pc.model.setDrive(0, &drive);
+  MtkDriver& d = pc.driver();
+  d.ScanDrives();
+  d.SelectDrive(0);
+  EXPECT_EQ(d.MtkResetDevice(), 1);  // nothing changed: same firmware
+  d.RefreshSelectedDrive();
+  EXPECT_STREQ(d.DriveAt(0).revision, "1.00");
+  // An INQUIRY reply in the image, with the new revision at offset 32.
+  std::vector<uint8_t> reply(96, ' ');
+  const uint8_t head[] = {0x05, 0x80, 0x00, 0x32, 0x5B};
+  std::copy(std::begin(head), std::end(head), reply.begin());
+  const std::string ids = "KORVANEXDVD RW DRIVE    2.00";
+  std::copy(ids.begin(), ids.end(), reply.begin() + 8);
+  chip.fill(0x100, reply);
+  EXPECT_EQ(d.MtkResetDevice(), 1);
+  d.RefreshSelectedDrive();  // still restarting: not answering, the record stays
+  EXPECT_STREQ(d.DriveAt(0).revision, "1.00");
+  processClock().sleepMs(drive.config().restartMs);
+  d.RefreshSelectedDrive();
+  EXPECT_STREQ(d.DriveAt(0).revision, "2.00");
 }
 
 }  // namespace
