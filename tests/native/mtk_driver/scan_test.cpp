@@ -13,6 +13,19 @@
 namespace tarvo::testing {
 namespace {
 
+// The identity a test drive at a slot gets.
+std::string productOf(int slot) {
+  std::string p = "DRIVE AT SLOT ";
+  p += char('0' + slot);
+  return p;
+}
+std::string revisionOf(int slot) {
+  std::string r = "R";
+  r += char('0' + slot);
+  r.append("00");
+  return r;
+}
+
 struct ScanCase {
   std::string name;
   std::vector<int> drives;  // slots with an ATAPI drive
@@ -28,7 +41,7 @@ TEST_P(Scan, ListsExactlyTheAtapiPositions) {
   sim::AtaChannelConfig channel;
   channel.emptyValue = c.emptyValue;
   MtkPc pc(true, channel);
-  for (int s : c.drives) pc.addDrive(s, "DRIVE AT SLOT " + std::to_string(s), "R" + std::to_string(s) + "00");
+  for (int s : c.drives) pc.addDrive(s, productOf(s), revisionOf(s));
   for (int s : c.disks) pc.addDisk(s);
   MtkDriver& d = pc.driver();
   d.ScanDrives();
@@ -43,14 +56,14 @@ TEST_P(Scan, ListsExactlyTheAtapiPositions) {
       continue;
     }
     const DriveRecord& r = d.DriveAt(slot);
-    const std::string product = "DRIVE AT SLOT " + std::to_string(slot);
-    std::string padded = product + std::string(16 - product.size(), ' ');
+    std::string padded = productOf(slot);
+    padded.resize(16, ' ');
     EXPECT_STREQ(r.vendor, "KORVANEX");
     EXPECT_EQ(std::string(r.product), padded);
-    EXPECT_EQ(std::string(r.idString), "KORVANEX" + padded);
-    EXPECT_EQ(std::string(r.revision), "R" + std::to_string(slot) + "00");
-    EXPECT_EQ(std::string(d.identityText(slot)), "KORVANEX" + padded);
-    EXPECT_EQ(std::string(d.revisionText(slot)), "R" + std::to_string(slot) + "00");
+    EXPECT_EQ(std::string(r.idString), std::string("KORVANEX").append(padded));
+    EXPECT_EQ(std::string(r.revision), revisionOf(slot));
+    EXPECT_EQ(std::string(d.identityText(slot)), std::string("KORVANEX").append(padded));
+    EXPECT_EQ(std::string(d.revisionText(slot)), revisionOf(slot));
     EXPECT_EQ(r.hostAdapter, slot / 2);
     EXPECT_EQ(r.target, slot % 2);
     EXPECT_EQ(r.lun, 0);
