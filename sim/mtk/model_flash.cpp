@@ -131,8 +131,12 @@ bool ModelFlash::handle(DriverModel& model, MtkRequest request, int slot, std::s
   if (!chip) return true;  // no flash bus answers: status 0
   Clock& clock = processClock();
   // The request starts when the previous one has ended on the model's
-  // timeline, or now when the clock is past that.
-  Bus bus(*chip, std::max(due_, clock.now()), clock.ticksFromMs(config_.busCycleUs / 1000.0),
+  // timeline. On the real clock a wait ends somewhat late, and the timeline
+  // keeps its own pace through that (up to paceMs behind the clock); after a
+  // longer gap it starts again from the clock.
+  const int64_t now = clock.now();
+  const int64_t slack = clock.isVirtual() ? 0 : clock.ticksFromMs(config_.paceMs);
+  Bus bus(*chip, std::max(due_, now - slack), clock.ticksFromMs(config_.busCycleUs / 1000.0),
           clock.ticksFromMs(config_.chipWaitMs));
   uint8_t status = 0;
   bool ok = true;
@@ -191,7 +195,7 @@ bool ModelFlash::handle(DriverModel& model, MtkRequest request, int slot, std::s
   ++requests_;
   // The request lasts as long as its cycles and the chip's busy time.
   due_ = bus.now() + clock.ticksFromMs(config_.requestUs / 1000.0);
-  if (clock.isVirtual() || due_ - clock.now() > clock.ticksFromMs(config_.paceMs)) clock.waitUntil(due_, {});
+  if (clock.isVirtual() || due_ - clock.now() > slack) clock.waitUntil(due_, {});
   return ok;
 }
 

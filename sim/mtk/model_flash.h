@@ -37,7 +37,7 @@ struct ModelFlashConfig {
   double busCycleUs = 0.25;   // one read or write cycle on the drive's flash bus
   double chipWaitMs = 60000;  // the longest the driver waits for the chip in one request
   double requestUs = 0;       // each flash request's own cost on this side
-  double paceMs = 2.0;        // real clock: how far the timeline may run ahead before a wait
+  double paceMs = 5.0;        // real clock: how far the timeline may run ahead before a wait
 };
 
 class ModelFlash : public MtkFlashHandler {
