@@ -6,7 +6,9 @@ namespace {
 constexpr uint32_t K = 1024;
 }
 
-// Rows 8 and 27 carry the same codes; row 8 is found first.
+// Rows 8 and 27 carry the same codes; row 8 is found first. The names are
+// carried as they are and never shown: rows 9 and 10 call the MX29LV004 parts
+// "+5.0V", though the MX29LV004 is a 3 V part (MX29LV004 datasheet).
 const std::array<MtkChipRow, kMtkChipRows> MtkChipTable = {{
     {0xBF, 0xD8, MtkChipKind::EraseThenByte, 1024 * K, 65536, "SST(SST39LF/VF080)(+3.3V)"},  // 0
     {0x20, 0xEF, MtkChipKind::EraseThenByte, 512 * K, 8192, "ST(M29W400BB)(+3.3V)"},  // 1

@@ -121,6 +121,8 @@ TEST(MtkFlash, Length300WritesAndVerifiesThreeFullChunksFromAnImageOfExactly300B
   EXPECT_TRUE(std::equal(image.begin(), image.end(), content.begin()));
   // The last chunk's padding is what the drive holds after it.
   EXPECT_TRUE(std::all_of(content.begin() + 300, content.begin() + 384, [](uint8_t b) { return b == 0xFF; }));
+  // 384 bytes of 300 written is still 100 %.
+  EXPECT_EQ(rig.progress, (std::vector<int>{0, 42, 85, 100}));
 }
 
 TEST(MtkFlash, PageRequestOnA256BytePageKeepsTheRestOfThePage) {
@@ -505,6 +507,8 @@ TEST(MtkFlash, FixedWaitsAfterTheTimingTheResetAndTheModeRestore) {
   EXPECT_LT(at("UpdateMessage ...") - at("SetSiSTimming ..."), 1001.0);
   EXPECT_GE(at("SetDMAMode ...") - at("ResetDevice ..."), 3000.0);
   EXPECT_LT(at("SetDMAMode ...") - at("ResetDevice ..."), 3010.0);
+  // After the mode is set again: 1000 ms, then the rescan.
+  EXPECT_GE(rig.clock().seconds() * 1000.0 - at("SetDMAMode ..."), 1000.0);
 }
 
 TEST(MtkFlash, On9xTheDriverStopsTheCdromDevicesAndTheFlashUsesThe9xRequests) {
