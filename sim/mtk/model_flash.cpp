@@ -154,11 +154,17 @@ bool ModelFlash::handle(DriverModel& model, MtkRequest request, int slot, std::s
       output[kDeviceAt] = device;
       break;
     }
-    case MtkRequest::ReadFlashByte:
+    case MtkRequest::ReadFlashByte: {
       std::copy(input.begin(), input.end(), output.begin());
-      output[kByteDataAt] = bus.read(getLE32(input.data() + kAddressAt));
+      const uint32_t address = getLE32(input.data() + kAddressAt);
+      output[kByteDataAt] = bus.read(address);
+      if (corruptTimes_ > 0 && address == corruptAddress_) {
+        --corruptTimes_;
+        output[kByteDataAt] ^= 0x01;
+      }
       status = 1;
       break;
+    }
     case MtkRequest::ReadFlashBlock: {
       if (target.size() < kBlock) {
         ok = false;

@@ -47,6 +47,13 @@ class ModelFlash : public MtkFlashHandler {
   bool handle(DriverModel& model, MtkRequest request, int slot, std::span<uint8_t> input,
               std::span<uint8_t> output, std::span<uint8_t> target) override;
 
+  // Fault: the next `times` byte reads of `address` answer the byte with
+  // bit 0 flipped (a read that goes wrong on the way, not in the chip).
+  void corruptByteReads(uint32_t address, int times) {
+    corruptAddress_ = address;
+    corruptTimes_ = times;
+  }
+
   // Observation: bytes programmed and pages written through requests, and the
   // chip's busy time the requests waited for, in seconds.
   uint64_t bytesProgrammed() const { return bytesProgrammed_; }
@@ -63,6 +70,8 @@ class ModelFlash : public MtkFlashHandler {
   uint64_t busCycles_ = 0;
   uint64_t requests_ = 0;
   int64_t due_ = 0;  // the end of the last request on the model's timeline
+  uint32_t corruptAddress_ = 0;
+  int corruptTimes_ = 0;
 };
 
 }  // namespace tarvo::sim

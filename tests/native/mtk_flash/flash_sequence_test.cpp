@@ -475,6 +475,33 @@ TEST(MtkFlash, ProgramOrEraseThatFailsOnceIsRequestedAgainAndTheFlashSucceeds) {
   }
 }
 
+struct WrongReadCase {
+  const char* name;
+  int wrongReads;     // reads of one byte that come back wrong
+  int byteReads;      // byte reads in all for two chunks
+  int chunkWrites;
+};
+
+class WrongReads : public ::testing::TestWithParam<WrongReadCase> {};
+
+TEST_P(WrongReads, AByteIsLookedAtTwiceBeforeTheChunkIsWrittenAgain) {
+  const WrongReadCase& c = GetParam();
+  MtkRig rig({.chip = catalogueChip("SST39SF040")});
+  rig.flash().corruptByteReads(200, c.wrongReads);
+  const auto image = patternImage(256);
+  EXPECT_EQ(rig.write(image, 256), kMtkResultOk);
+  EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashByte), c.byteReads);
+  EXPECT_EQ(rig.flashCount(MtkRequest::WriteBytes), c.chunkWrites);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.chip().content().begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, WrongReads,
+    ::testing::Values(WrongReadCase{"OnceSecondLookAgrees", 1, 257, 2},
+                      // Both looks differ: the chunk is written and read again (72 + 2 + 128 reads).
+                      WrongReadCase{"TwiceChunkWrittenAgain", 2, 128 + 74 + 128, 3}),
+    CaseName{});
+
 // --- dump ---
 
 TEST(MtkFlash, DumpWritesTheWholeChipToTheFileAndReportsNoProgress) {
