@@ -46,7 +46,12 @@ int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package) {
 }
 
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
-  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}, {}, {}});
+  return tarvoMain(args, std::move(hosts), MtkPathSetup{});
+}
+
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, MtkPathSetup mtk) {
+  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {},
+                                      std::move(mtk.factory), {}, std::move(mtk.unavailableNote)});
 }
 
 int tarvoMain(StartupEnvironment env) {

@@ -18,6 +18,17 @@ namespace tarvo {
 // host of the ATAPI path.
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts);
 
+// How this executable reaches drives on the MTK path: the factory of the
+// driver object (it installs and opens the driver and scans), or none with a
+// note for the device message saying why the path cannot be used here.
+struct MtkPathSetup {
+  MtkDriverFactory factory;
+  std::string unavailableNote;
+};
+
+// The same with the MTK path's setup.
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, MtkPathSetup mtk);
+
 // The same on a startup environment of the caller's: its package (instead of
 // the process's package region), hosts and file reader. When the main window's
 // construction throws, the exception's text is shown in a message box with the
@@ -35,5 +46,10 @@ ScsiHostFactory systemScsiHosts();
 // The hosts this executable uses: the system's in tarvo (system_hosts.cpp),
 // simulated drives in tarvo-demo (demo_hosts.cpp).
 ScsiHostFactory programScsiHosts();
+
+// The MTK path of this executable: the system's driver in tarvo
+// (system_hosts.cpp), the driver model on simulated drives in tarvo-demo
+// (demo_hosts.cpp).
+MtkPathSetup programMtkPath();
 
 }  // namespace tarvo

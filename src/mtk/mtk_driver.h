@@ -59,6 +59,7 @@ class MtkDriver : public MtkPathDriver {
   void StartDriverService();
   uint32_t lastError = 0;
   bool isNT = false;
+  uint32_t openError() const override { return lastError; }
   // Whether the device is open.
   bool isOpen() const { return deviceHandle != nullptr; }
 
