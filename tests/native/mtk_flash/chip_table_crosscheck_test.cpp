@@ -1,7 +1,8 @@
 // MtkChipTable against the simulator's chip catalogue, which was written from
 // datasheets independently: a row whose codes the catalogue knows must name a
 // parallel chip of the row's size, and of the row's kind (a page-write chip
-// exactly when the row says so, with the row's page size). Rows whose chips
+// exactly when the row says so, with the row's page size; otherwise a chip
+// with an erase unit of the row's block size). Rows whose chips
 // the catalogue does not model are listed; a chip added to the catalogue then
 // shows here and is checked like the others.
 #include <gtest/gtest.h>
@@ -43,6 +44,11 @@ TEST(MtkChipTableCrossCheck, EveryRowTheCatalogueKnowsIsAParallelChipOfTheRowsKi
     EXPECT_EQ(pageChip, r.kind == MtkChipKind::PageWrite) << chip->name;
     if (pageChip) {
       EXPECT_EQ(chip->pageSize, r.blockSize) << chip->name;
+    } else {
+      // The row's block is one of the chip's erase units.
+      bool unit = chip->blockSize == r.blockSize;
+      for (const sim::EraseRegion& e : chip->sectors) unit = unit || (e.size != 0 && e.size == r.blockSize);
+      EXPECT_TRUE(unit) << chip->name << " has no erase unit of " << r.blockSize << " bytes";
     }
   }
   EXPECT_EQ(missing, std::vector<int>(kNotInCatalogue.begin(), kNotInCatalogue.end()));
