@@ -42,6 +42,9 @@ struct StartupEnvironment {
   // The MTK and direct port path objects; empty: the path cannot be opened.
   MtkDriverFactory mtkDriverFactory;
   SerialDriverFactory serialDriverFactory;
+  // A second line for the device message when the path's object cannot be
+  // made (a build without the MTK driver, or a system that has none).
+  std::string deviceNote;
 };
 
 class Parser;

@@ -182,13 +182,17 @@ void TTarvoMain::startup() {
   // Steps 11 and 12.
   if (!openAccessPath()) {
     armAutoClose(texts::deviceCaption(lang));
-    if (!silent) ui::messageBox(texts::deviceText(lang), texts::deviceCaption(lang), ui::mbOk | ui::mbIconStop);
+    if (!silent) {
+      std::string text = texts::deviceText(lang);
+      if (!env_.deviceNote.empty()) text += "\n" + env_.deviceNote;
+      ui::messageBox(text, texts::deviceCaption(lang), ui::mbOk | ui::mbIconStop);
+    }
     endProgram();
     return;
   }
 
   // Step 13.
-  uint32_t lastError = enumDevice ? enumDevice->lastError : 0;
+  uint32_t lastError = enumDevice ? enumDevice->lastError : mtkDriver ? mtkDriver->openError() : 0;
   if (osInfo.isNT() && !isAdministrator()) lastError = kAccessDenied;
   if (lastError == kAccessDenied) {
     armAutoClose(texts::accessCaption(lang));

@@ -46,12 +46,14 @@ int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package) {
 }
 
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
-  return tarvoMain(args, std::move(hosts), {});
+  return tarvoMain(args, std::move(hosts), {}, MtkPathSetup{});
 }
 
-int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers) {
-  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}, {},
-                                      std::move(serialDrivers)});
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers,
+              MtkPathSetup mtk) {
+  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {},
+                                      std::move(mtk.factory), std::move(serialDrivers),
+                                      std::move(mtk.unavailableNote)});
 }
 
 int tarvoMain(StartupEnvironment env) {

@@ -17,8 +17,19 @@ namespace tarvo {
 // command-line arguments without the program name; `hosts` makes the SCSI
 // host of the ATAPI path.
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts);
-// The same with the direct port path's object made by `serialDrivers`.
-int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers);
+
+// How this executable reaches drives on the MTK path: the factory of the
+// driver object (it installs and opens the driver and scans), or none with a
+// note for the device message saying why the path cannot be used here.
+struct MtkPathSetup {
+  MtkDriverFactory factory;
+  std::string unavailableNote;
+};
+
+// The same with the direct port path's object made by `serialDrivers` and
+// the MTK path's setup.
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers,
+              MtkPathSetup mtk);
 
 // The same on a startup environment of the caller's: its package (instead of
 // the process's package region), hosts and file reader. When the main window's
@@ -40,5 +51,10 @@ ScsiHostFactory programScsiHosts();
 // The direct port path's object of this executable: on the system's ports in
 // tarvo, on the simulated ATA channels in tarvo-demo.
 SerialDriverFactory programSerialDrivers();
+
+// The MTK path of this executable: the system's driver in tarvo
+// (system_hosts.cpp), the driver model on simulated drives in tarvo-demo
+// (demo_hosts.cpp).
+MtkPathSetup programMtkPath();
 
 }  // namespace tarvo

@@ -7,5 +7,5 @@ int main(int argc, char** argv) {
   tarvo::ui::ConsoleOptions options;
   const auto args = tarvo::ui::takeConsoleOptions(std::vector<std::string>(argv + 1, argv + argc), options);
   tarvo::ui::ConsoleToolkit toolkit(options);
-  return tarvo::tarvoMain(args, tarvo::programScsiHosts(), tarvo::programSerialDrivers());
+  return tarvo::tarvoMain(args, tarvo::programScsiHosts(), tarvo::programSerialDrivers(), tarvo::programMtkPath());
 }

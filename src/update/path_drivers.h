@@ -24,6 +24,9 @@ class MtkPathDriver : public MtkFlashPath {
   // Reads the selected drive's identity again (after a flash).
   virtual void RefreshSelectedDrive() = 0;
   virtual void ScanDrives() = 0;
+  // The system error observed when the driver was opened (5: access denied);
+  // 0 when it opened.
+  virtual uint32_t openError() const { return 0; }
 };
 
 class SerialPathDriver : public SerialFlashPath {
