@@ -196,6 +196,22 @@ TEST_F(Engine, TimeOutLeavesTheDeviceResetForTheNextCommand) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 8, 8), "KORVANEX");
 }
 
+// The slave on a shared cable: every data word is read with the device
+// select written just before it, so the slave stays addressed throughout.
+TEST_F(Engine, DeviceSelectIsWrittenBeforeEveryDataWord) {
+  sim::AtaChannel& ch = channel();
+  drive(ch, 0, "MASTER");
+  drive(ch, 1, "SLAVE");
+  PacketResult r;
+  uint8_t buffer[96] = {};
+  const uint64_t selects = ch.writes(6), words = ch.reads(0);
+  EXPECT_TRUE(PacketCommand(kBase, ata::kDevice1, kInquiryBlock, r, 96, buffer, 96, PacketDirection::DataIn));
+  EXPECT_EQ(ch.reads(0) - words, 48u);
+  EXPECT_GT(ch.writes(6) - selects, 48u);
+  EXPECT_EQ(ch.selected(), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 8, 8), "SLAVE   ");
+}
+
 // WRITE BUFFER (SPC-3, mode 05h as the drive takes it) of 32 bytes, then the
 // drive's buffer shows what arrived.
 TEST_F(Engine, DataOutSendsTheCapacityThenZeroWords) {
