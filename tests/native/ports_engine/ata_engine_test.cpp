@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                      ch.addFault(sim::RegisterFault{7, true, 0, 0, 0x80});
                    },
                    kInquiryBlock, 96, 96, PacketDirection::DataIn, false, PacketOutcome::Failed, 0, true, 0, 0, 0},
+        // A device that asks for data with a byte count of 0 moves nothing:
+        // the data phase ends in the command's time-out instead of going on.
+        PacketCase{"DrqWithoutByteCountRunsIntoTheTimeOut",
+                   [](sim::OpticalDrive&, sim::AtaChannel& ch) {
+                     ch.addFault(sim::RegisterFault{4, true, 0, 0, 0x00});
+                     ch.addFault(sim::RegisterFault{5, true, 0, 0, 0x00});
+                   },
+                   kInquiryBlock, 96, 96, PacketDirection::DataIn, false, PacketOutcome::Failed, 0, true, 0, 0, 0},
         // BSY beside DRQ after PACKET: the packet is not sent while BSY shows.
         PacketCase{"DrqWithBusyIsNoPacketRequest",
                    [](sim::OpticalDrive&, sim::AtaChannel& ch) {
