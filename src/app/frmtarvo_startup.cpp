@@ -5,6 +5,7 @@
 
 #include "app/frmtarvo.h"
 #include "app/startup_texts.h"
+#include "app/update_texts.h"
 #include "dialogs/frminvaliduser.h"
 #include "dialogs/frmnoproperdrive.h"
 #include "dialogs/frmshortmsg.h"
@@ -179,12 +180,19 @@ void TTarvoMain::startup() {
   lblPercent.setText("0 %");
   pbar.setPosition(0);
 
-  // Steps 11 and 12.
-  if (!openAccessPath()) {
+  // Steps 11 and 12. A build without the port library cannot reach a drive on
+  // the direct port path: its device message says why in a second line.
+  const bool opened = openAccessPath();
+  const bool withoutReleaseData = serialDriver && serialDriver->withoutReleaseData();
+  if (!opened || withoutReleaseData) {
     armAutoClose(texts::deviceCaption(lang));
     if (!silent) {
       std::string text = texts::deviceText(lang);
-      if (!env_.deviceNote.empty()) text += "\n" + env_.deviceNote;
+      if (withoutReleaseData) {
+        text += std::string("\n") + texts::kNothingWritten;
+      } else if (!env_.deviceNote.empty()) {
+        text += "\n" + env_.deviceNote;
+      }
       ui::messageBox(text, texts::deviceCaption(lang), ui::mbOk | ui::mbIconStop);
     }
     endProgram();

@@ -1,6 +1,7 @@
 // tarvo: the drives of the system the program runs on.
 #include "main/entry.h"
 #include "ports/serial_path.h"
+#include "app/update_texts.h"
 #include "mtk/mtk_driver.h"
 
 namespace tarvo {
@@ -13,7 +14,7 @@ MtkPathSetup programMtkPath() {
 #ifdef _WIN32
   if (mtkDriverImages().placeholder) {
     // Never installed on a real system: the path cannot be used.
-    setup.unavailableNote = "This build carries no MTK driver (placeholder data).";
+    setup.unavailableNote = texts::kNothingWritten;
     return setup;
   }
   setup.factory = []() -> std::unique_ptr<MtkPathDriver> {

@@ -62,6 +62,7 @@ class TSerialDriver : public SerialPathDriver {
   const DriveRecord* DriveAt(int index) const;
   // The records of the drives found (count of them).
   std::span<DriveRecord> records() override;
+  bool withoutReleaseData() const override { return missingPortLibrary; }
   // TEST UNIT READY and the flash unlock on the selected drive (the engine's
   // shared record and buffer hold the outcome).
   bool TestUnitReady();
@@ -91,6 +92,7 @@ class TSerialDriver : public SerialPathDriver {
   int32_t selected = -1;
   int32_t count = 0;
   int32_t result_ = 0;  // result code of the last flash
+  bool missingPortLibrary = false;  // the build has no port library to install
   std::array<DriveRecord, kMaxDrives> drives{};
   SerialFlashState flash;
 

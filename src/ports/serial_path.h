@@ -12,6 +12,11 @@ namespace tarvo {
 // The path object; its list is empty when the port library is not ready.
 std::unique_ptr<TSerialDriver> OpenSerialPath();
 
+// Whether the system's port access on this platform is the port-access
+// library the program installs from its release data (Windows), rather than
+// a service of the system itself (Linux).
+bool systemPortAccessIsLibrary();
+
 // The startup's factory of the direct port path object.
 SerialDriverFactory serialPathFactory();
 

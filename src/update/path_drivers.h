@@ -35,6 +35,10 @@ class SerialPathDriver : public SerialFlashPath {
   virtual bool SelectDrive(int index) = 0;
   virtual const DriveRecord* SelectedDrive() const = 0;
   virtual void ScanDrives(bool full) = 0;
+  // True when this build cannot reach a drive on this path at all, because it
+  // carries no port library (no release data): startup then refuses with the
+  // device message.
+  virtual bool withoutReleaseData() const { return false; }
 };
 
 using MtkDriverFactory = std::function<std::unique_ptr<MtkPathDriver>()>;

@@ -15,10 +15,12 @@
 //   host is not rescanned.
 // - RemoveCdromDevices deletes the optical SCSI devices of the other ATA
 //   channels (the kernel's `delete` attribute), ReenumerateControllers asks
-//   those channels' SCSI hosts to scan again (`scan`), which brings them back.
+//   the SCSI hosts it took drives from to scan again (`scan`), which brings
+//   them back; a host this object took nothing from is left alone.
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,7 @@ class TDevMgr final : public DeviceManager {
   std::vector<SysfsAtaChannel> channelsOf(const std::string& address);
 
   std::string root_;
+  std::set<std::string> emptied_;  // libata ports whose optical drives were removed
 };
 
 }  // namespace tarvo

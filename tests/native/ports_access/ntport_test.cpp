@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "os/fake/fake_system_services.h"
 #include "ports/fake/fake_port_library_system.h"
 #include "ports/ntport.h"
 
@@ -208,6 +209,28 @@ TEST(NtPort, BuildWithoutLibraryImagesTouchesNothing) {
     EXPECT_TRUE(sys.calls.empty());
     EXPECT_TRUE(sys.files.empty());
     EXPECT_TRUE(sys.registry.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tarvo
+
+namespace tarvo {
+namespace {
+
+TEST(NtPort, NtLineIsThePlatformTheVersionQueryReports) {
+  struct Case {
+    bool queryOk;
+    uint32_t platform;
+    bool nt;
+  };
+  for (const Case& c : {Case{true, kPlatformNT, true}, Case{true, kPlatformWindows, false},
+                        Case{true, kPlatformWin32s, false}, Case{false, kPlatformNT, false}}) {
+    FakeSystemServices services;
+    services.versionQueryOk = c.queryOk;
+    services.version.platformId = c.platform;
+    ScopedSystemServices installed(services);
+    EXPECT_EQ(IsNTLine(), c.nt) << c.platform;
   }
 }
 

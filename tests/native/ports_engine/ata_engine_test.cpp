@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                      ch.addFault(sim::RegisterFault{7, true, 0, 0, 0x80});
                    },
                    kInquiryBlock, 96, 96, PacketDirection::DataIn, false, PacketOutcome::Failed, 0, true, 0, 0, 0},
+        // A device that asks for data with a byte count of 0 moves nothing:
+        // the data phase ends in the command's time-out instead of going on.
+        PacketCase{"DrqWithoutByteCountRunsIntoTheTimeOut",
+                   [](sim::OpticalDrive&, sim::AtaChannel& ch) {
+                     ch.addFault(sim::RegisterFault{4, true, 0, 0, 0x00});
+                     ch.addFault(sim::RegisterFault{5, true, 0, 0, 0x00});
+                   },
+                   kInquiryBlock, 96, 96, PacketDirection::DataIn, false, PacketOutcome::Failed, 0, true, 0, 0, 0},
         // BSY beside DRQ after PACKET: the packet is not sent while BSY shows.
         PacketCase{"DrqWithBusyIsNoPacketRequest",
                    [](sim::OpticalDrive&, sim::AtaChannel& ch) {
@@ -194,6 +202,22 @@ TEST_F(Engine, TimeOutLeavesTheDeviceResetForTheNextCommand) {
   EXPECT_TRUE(PacketCommand(kBase, ata::kDevice0, kInquiryBlock, r, 96, buffer, 96, PacketDirection::DataIn));
   EXPECT_LT(r.elapsed, 0.01);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 8, 8), "KORVANEX");
+}
+
+// The slave on a shared cable: every data word is read with the device
+// select written just before it, so the slave stays addressed throughout.
+TEST_F(Engine, DeviceSelectIsWrittenBeforeEveryDataWord) {
+  sim::AtaChannel& ch = channel();
+  drive(ch, 0, "MASTER");
+  drive(ch, 1, "SLAVE");
+  PacketResult r;
+  uint8_t buffer[96] = {};
+  const uint64_t selects = ch.writes(6), words = ch.reads(0);
+  EXPECT_TRUE(PacketCommand(kBase, ata::kDevice1, kInquiryBlock, r, 96, buffer, 96, PacketDirection::DataIn));
+  EXPECT_EQ(ch.reads(0) - words, 48u);
+  EXPECT_GT(ch.writes(6) - selects, 48u);
+  EXPECT_EQ(ch.selected(), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer) + 8, 8), "SLAVE   ");
 }
 
 // WRITE BUFFER (SPC-3, mode 05h as the drive takes it) of 32 bytes, then the

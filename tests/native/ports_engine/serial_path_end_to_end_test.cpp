@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "../update/update_fixture.h"
+#include "app/startup_texts.h"
+#include "app/update_texts.h"
 #include "ports/ata_engine.h"
 #include "ports/port_functions.h"
 #include "ports/serial_path.h"
@@ -163,6 +165,35 @@ TEST(SerialPathNotReady, ListsNothingAndTouchesNoDrive) {
   EXPECT_FALSE(rig.windowShown());
   rig.main.reset();
   EXPECT_EQ(devices.reenumerations, 1);  // the end of the path object still brings the drives back
+}
+
+// A build that has no port library to install: the path is not ready, no
+// drive is touched, and the startup refuses with the device message and the
+// second line of the update engine's placeholder refusal.
+TEST(SerialPathWithoutReleaseData, DeviceMessageSaysNothingIsWritten) {
+  UpdateRig rig;
+  rig.setOptions({{11, '1'}, {21, '1'}});
+  rig.drives.clear();
+  sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, 0x3F6);
+  rig.system.addAtaDrive(primary, 0, sim::DriveConfig{});
+  DeadPortAccess dead;
+  ScopedPortAccess installed(dead);
+  sim::SimDeviceManager devices;
+  ScopedDeviceManager devicesInstalled(devices);
+  rig.serialDriverFactory = []() -> std::unique_ptr<SerialPathDriver> {
+    std::unique_ptr<TSerialDriver> driver = OpenSerialPath();
+    driver->missingPortLibrary = true;  // as OpenSerialPath finds it in a build without the library
+    return driver;
+  };
+  rig.start();
+  EXPECT_FALSE(rig.windowShown());
+  ASSERT_NE(rig.lastBox(), nullptr);
+  EXPECT_EQ(rig.lastBox()->caption, texts::deviceCaption(0));
+  EXPECT_EQ(rig.lastBox()->control("Message")->text,
+            std::string(texts::deviceText(0)) + "\n" + texts::kNothingWritten);
+  EXPECT_EQ(rig.system.ports().accesses(), 0u);
+  EXPECT_EQ(rig.main->exitCode, 0);
+  rig.main.reset();
 }
 
 }  // namespace

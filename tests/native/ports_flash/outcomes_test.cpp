@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "flash_rig.h"
+#include "ports/serial_chip_table.h"
 #include "ports/serial_flash.h"
 
 namespace tarvo::test {
@@ -150,6 +151,34 @@ INSTANTIATE_TEST_SUITE_P(Variants, WindowVariant,
                                            VariantCase{0x73, {0x73, 0x1F0, 0x3F6, 0}, 0x0000},
                                            VariantCase{0x72, {0x72, 0x170, 0x376, 1}, 0x8800},
                                            VariantCase{0x73, {0x73, 0x170, 0x376, 1}, 0x0000}));
+
+}  // namespace
+}  // namespace tarvo::test
+
+namespace tarvo::test {
+namespace {
+
+// The identification: write disable, then REMS, RES, the AT25F RDID and the
+// JEDEC RDID, each first with three zero bytes after the opcode (reply read
+// from window bytes 4 and 5), then alone (reply from bytes 1 and 3).
+TEST(Identification, TriesEveryOpcodeInBothFormsBeforeGivingUp) {
+  FlashRig rig(catalogueChip("EN25P16"));  // codes in no row
+  ASSERT_EQ(rig.flash(testImage(256)), kSerialUnknownChip);
+  std::vector<std::pair<uint8_t, size_t>> sent;
+  for (const auto& c : rig.spi.commands) sent.emplace_back(c[0], c.size());
+  const std::vector<std::pair<uint8_t, size_t>> expected = {
+      {0x04, 1}, {0x90, 9}, {0xAB, 9}, {0x15, 9}, {0x9F, 9}, {0x90, 5}, {0xAB, 5}, {0x15, 5}, {0x9F, 5}};
+  EXPECT_EQ(sent, expected);
+}
+
+TEST(Identification, StopsAtTheFirstAnswerInTheTable) {
+  FlashRig rig(catalogueChip("M25P40"));  // no REMS; RES answers 12h
+  ASSERT_EQ(rig.flash(std::vector<uint8_t>(512 * K + 1)), kSerialImageUnfit);
+  ASSERT_EQ(rig.spi.commands.size(), 3u);
+  EXPECT_EQ(rig.spi.commands[2][0], 0xAB);
+  EXPECT_EQ(rig.driver.flash.chip, &SerialChipTable[13]);
+  EXPECT_EQ(rig.driver.flash.flashSize, 512 * K);
+}
 
 }  // namespace
 }  // namespace tarvo::test

@@ -2,8 +2,8 @@
 # A whole update on the direct port path under Wine through the Windows calls:
 # tarvo-portlib.exe (the production program carrying the test port library)
 # in a throw-away prefix, filled with the demo release set to the direct port
-# path (option 21), mode 4 unattended (8), a 16 KiB image. The program
-# installs the test library into the prefix's system directory with its
+# path (option 21), mode 4 unattended (8), a 16 KiB image (a 4 KiB one does
+# not reach where the simulated drive reads its revision). The program installs the test library into the prefix's system directory with its
 # driver file and service, loads it, scans the simulated channels inside it,
 # flashes the drive behind the window variant VARIANT (72 or 73), rescans and
 # lists the drive at the new revision; Close ends it with exit code 0.
@@ -31,21 +31,28 @@ wine "$tools/packager/tarvo-pack.exe" build release.txt "$program" run.exe </dev
 
 cat > run.sh <<'INNER'
 set -u
+t0=$(date +%s.%N)
+at() { echo "$(printf '%5.1f' "$(echo "$(date +%s.%N) - $t0" | bc)") s: $*"; }
 drv() { wine "$DRIVER" "$@" </dev/null; }
 shot() { import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$OUT/$1.png" && rm -f "$1.bmp"; }
 wine run.exe </dev/null >run.out 2>&1 &
 pid=$!
 drv wait TTarvoMain 60 || { echo "FAIL: no main window"; exit 1; }
+at "main window"
 drv progress TTarvoMain 5 60 || { echo "FAIL: no progress"; drv texts TTarvoMain; exit 1; }
+at "progress at 5 %"
 shot "portlib-progress-$VARIANT"
+drv progress TTarvoMain 100 240 && at "progress at 100 %"
 # Close (the second button) is enabled again once the drive was listed anew.
 drv enabled TTarvoMain 1 240 || { echo "FAIL: the update did not end"; drv texts TTarvoMain; exit 1; }
+at "drive listed again"
 drv texts TTarvoMain > texts.txt
 shot "portlib-done-$VARIANT"
 drv press TTarvoMain 1 20 || echo "FAIL: Close"
 for _ in $(seq 200); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 wait $pid
 echo "exit=$?"
+at "program ended"
 INNER
 DRIVER="$driver" OUT="$out" VARIANT="$variant" TARVO_TEST_PORTLIB_WINDOW="$variant" onDisplay run.sh run.log
 cat run.log

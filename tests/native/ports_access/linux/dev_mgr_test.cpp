@@ -128,7 +128,8 @@ TEST(SysfsDevMgr, RemovesAndBringsBackOnlyOpticalDrivesOfChannelsWithoutADisk) {
   EXPECT_TRUE(m.ReenumerateControllers());
   EXPECT_EQ(SysfsTree::read(t.scan("0000:00:01.1", 2, 1)), "- - -");
   EXPECT_EQ(SysfsTree::read(t.scan("0000:02:00.0", 3, 2)), "- - -");
-  EXPECT_EQ(SysfsTree::read(t.scan("0000:02:00.0", 4, 3)), "- - -");
+  // Hosts it took nothing from: the empty channel and the disk's.
+  EXPECT_EQ(SysfsTree::read(t.scan("0000:02:00.0", 4, 3)), "");
   EXPECT_EQ(SysfsTree::read(t.scan("0000:00:01.1", 1, 0)), "");
 }
 
@@ -139,13 +140,25 @@ TEST(SysfsDevMgr, FailingControllerRescanLeavesTheAdaptersAlone) {
   t.addPort("0000:00:01.1", 2, 1, {5});
   t.addPci("0000:02:00.0", 0x018085, kNativeCard);
   t.addPort("0000:02:00.0", 3, 2, {5});
+  TDevMgr m(t.root());
+  ASSERT_TRUE(m.RemoveCdromDevices());
   // The primary channel's host cannot take the request.
   std::filesystem::remove(t.scan("0000:00:01.1", 1, 0));
   std::filesystem::create_directory(t.scan("0000:00:01.1", 1, 0));
-  TDevMgr m(t.root());
   EXPECT_FALSE(m.ReenumerateControllers());
   EXPECT_EQ(SysfsTree::read(t.scan("0000:00:01.1", 2, 1)), "- - -");  // the controller's other channel still asked
   EXPECT_EQ(SysfsTree::read(t.scan("0000:02:00.0", 3, 2)), "");
+}
+
+TEST(SysfsDevMgr, NothingTakenMeansNothingRescanned) {
+  SysfsTree t;
+  t.addPci("0000:00:01.1", 0x010180, kLegacyIde);
+  t.addPort("0000:00:01.1", 1, 0, {5});
+  t.addPort("0000:00:01.1", 2, 1, {});
+  TDevMgr m(t.root());
+  EXPECT_TRUE(m.ReenumerateControllers());
+  EXPECT_EQ(SysfsTree::read(t.scan("0000:00:01.1", 1, 0)), "");
+  EXPECT_EQ(SysfsTree::read(t.scan("0000:00:01.1", 2, 1)), "");
 }
 
 TEST(SysfsDevMgr, NoTreeMeansNothingFoundAndNothingDone) {
