@@ -538,6 +538,25 @@ TEST(MtkFlash, FixedWaitsAfterTheTimingTheResetAndTheModeRestore) {
   EXPECT_GE(rig.clock().seconds() * 1000.0 - at("SetDMAMode ..."), 1000.0);
 }
 
+TEST(MtkFlash, DriveThatNeverAnswersTheSelectionIsWaitedFor1001TimesAndTheFlashGoesOn) {
+  MtkRig rig({.chip = catalogueChip("SST39SF040")});
+  rig.model().addFault({MtkRequest::SelectDevice, 0, 0});
+  const auto image = patternImage(256);
+  ASSERT_EQ(rig.write(image, 256), kMtkResultOk);
+  const auto reqs = rig.flashRequests();
+  const int identify = rig.firstIndex(MtkRequest::ReadIdentify);
+  ASSERT_GE(identify, 0);
+  EXPECT_EQ(std::count_if(reqs.begin(), reqs.begin() + identify,
+                          [](const auto& r) { return r.request == MtkRequest::SelectDevice; }),
+            1001);
+  auto at = [&](const char* text) {
+    const auto it = std::find(rig.messages.begin(), rig.messages.end(), text);
+    return rig.messageMs[size_t(it - rig.messages.begin())];
+  };
+  EXPECT_GE(at("GetDMAMode ...") - at("UpdateMessage ..."), 1000 * 50.0);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.chip().content().begin()));
+}
+
 TEST(MtkFlash, On9xTheDriverStopsTheCdromDevicesAndTheFlashUsesThe9xRequests) {
   MtkRig rig({.chip = catalogueChip("SST39SF040"), .line = sim::MtkLine::Win9x});
   const auto image = patternImage(512);
