@@ -185,7 +185,9 @@ std::vector<uint32_t> blockRange(uint32_t from, uint32_t to) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Preserve,
                          ::testing::Values(PreserveCase{"Blocks3000To3F00", 0x3000, 0x1000, blockRange(0x3000, 0x4000)},
-                                           PreserveCase{"UnalignedRange", 0x3010, 0x105, {0x3010, 0x3110}}),
+                                           PreserveCase{"UnalignedRange", 0x3010, 0x105, {0x3010, 0x3110}},
+                                           // Read into the sequence's own copy, not past the caller's image.
+                                           PreserveCase{"RangePastTheImage", 0x9000, 0x100, {0x9000}}),
                          CaseName{});
 
 // --- chip identification ---
