@@ -290,6 +290,7 @@ struct DmaCase {
   const char* name;
   uint16_t word63, word88;
   int modeValue;  // -1: no transfer-mode request
+  bool identifyFails = false;
 };
 
 class DmaMode : public ::testing::TestWithParam<DmaCase> {};
@@ -297,8 +298,9 @@ class DmaMode : public ::testing::TestWithParam<DmaCase> {};
 TEST_P(DmaMode, ModeSelectedBeforeTheFlashIsSetAgainAfterIt) {
   const DmaCase& c = GetParam();
   MtkRig rig({.chip = catalogueChip("SST39SF040"), .word63 = c.word63, .word88 = c.word88});
+  if (c.identifyFails) rig.model().addFault({MtkRequest::ReadIdentify, 0, 0});
   ASSERT_EQ(rig.write(patternImage(128), 128), kMtkResultOk);
-  EXPECT_GE(rig.flashCount(MtkRequest::ReadIdentify), 1);
+  EXPECT_EQ(rig.flashCount(MtkRequest::ReadIdentify), c.identifyFails ? 129 : 1);
   std::vector<int> modes;
   for (const auto& r : rig.flashRequests())
     if (r.request == MtkRequest::SetTransferMode) {
@@ -316,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Words, DmaMode,
                          ::testing::Values(DmaCase{"MultiwordMode2", 0x0407, 0, 0x22},
                                            DmaCase{"UltraMode5", 0, 0x203F, 0x45},
                                            DmaCase{"MultiwordWinsOverUltra", 0x0407, 0x203F, 0x22},
-                                           DmaCase{"NoDmaSelected", 0x0007, 0x003F, -1}),
+                                           DmaCase{"NoDmaSelected", 0x0007, 0x003F, -1},
+                                           DmaCase{"IdentifyNeverAnswers", 0x0407, 0, -1, true}),
                          CaseName{});
 
 // --- result codes ---
