@@ -170,6 +170,18 @@ int DriverModel::selectedSlot() const {
   return -1;
 }
 
+void DriverModel::spend(double us) {
+  Clock& clock = processClock();
+  if (clock.isVirtual()) {
+    clock.sleepMs(us / 1000.0);
+    return;
+  }
+  const int64_t now = clock.now();
+  if (due_ < now) due_ = now;
+  due_ += clock.ticksFromMs(us / 1000.0);
+  if (due_ - now >= clock.ticksFromMs(config_.paceMs)) clock.waitUntil(due_, {});
+}
+
 bool DriverModel::faulted(MtkRequest request) {
   for (ActiveFault& f : faults_) {
     if (f.fault.request != request) continue;
@@ -190,7 +202,7 @@ bool DriverModel::request(uint32_t code, std::span<uint8_t> input, std::span<uin
   if (input.size() != shape.inputLength || output.size() < shape.outputLength) return false;
   Clock& clock = processClock();
   const int64_t start = clock.now();
-  clock.sleepMs(config_.requestUs / 1000.0);
+  spend(config_.requestUs);
   ++counts_[size_t(r)];
   std::vector<uint8_t> sent;
   if (config_.keepLog) sent.assign(input.begin(), input.end());

@@ -121,6 +121,7 @@ struct DriverModelConfig {
   double identifyWaitMs = 10.0;  // how long a request waits for a busy device before giving up
   double pollPauseUs = 20.0;     // pause between two status reads while waiting
   bool keepLog = true;           // log every request (off for long benchmark runs)
+  double paceMs = 2.0;           // real clock: how far the modelled cost may run ahead before a wait
 };
 
 // A request made to misbehave: it answers status 0 (and does nothing) for
@@ -191,6 +192,10 @@ class DriverModel {
     uint32_t fired;
   };
   bool faulted(MtkRequest request);
+  // Spends `us` of modelled time: exactly on the virtual clock; on the real
+  // clock in few waits, once the modelled time is paceMs ahead (a sleep of a
+  // few microseconds would take far longer than asked).
+  void spend(double us);
   uint8_t dispatch(MtkRequest request, std::span<uint8_t> input, std::span<uint8_t> output,
                    std::span<uint8_t> target, bool& ok);
   uint32_t readPort(uint16_t port);
@@ -220,6 +225,7 @@ class DriverModel {
   std::vector<MtkRequestRecord> log_;
   std::vector<std::pair<std::string, DeviceOpenParameters>> opens_;
   int cdromStops_ = 0;
+  int64_t due_ = 0;  // real clock: the end of the modelled time spent so far
   std::array<int, kMtkRequestCount> counts_{};
 };
 

@@ -125,6 +125,7 @@ class MtkDriver : public MtkPathDriver {
   const char* identityText(int slot) const { return identityTexts[slot].data(); }
   const char* revisionText(int slot) const { return revisionTexts[slot].data(); }
   uint8_t chipRowIndex() const { return chipRow; }
+  uint32_t cdromDeviceCount() const { return cdromCount; }
   bool sisFound() const { return sisFound_; }
   uint32_t sisAddress() const { return sisAddress_; }
 

@@ -78,7 +78,10 @@ void MtkDriver::PrepareFlash(MTKFLASH_PARAMETER parameter) {
   imageBanks.fill(nullptr);
   if (operation != kOperationWrite || !parameter.image || length == 0 || length > kMtkMaxImage) return;
   uint64_t size = roundUpToChunk(length);
-  if (preserve) size = std::max<uint64_t>(size, std::min<uint64_t>(uint64_t(preserveStart) + preserveLength, kMtkMaxImage));
+  if (preserve) {
+    const uint64_t preserveEnd = std::min<uint64_t>(uint64_t(preserveStart) + preserveLength, kMtkMaxImage);
+    size = std::max(size, preserveEnd);
+  }
   imageCopy.assign(size_t(size), 0xFF);
   std::copy(parameter.image, parameter.image + length, imageCopy.begin());
   for (uint32_t bank = 0; bank < kMtkBanks && bank * kMtkBankSize < imageCopy.size(); ++bank)

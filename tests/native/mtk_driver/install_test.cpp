@@ -217,3 +217,19 @@ TEST(MtkInstall, PlaceholderNeverInstallsOnARealSystem) {
 
 }  // namespace
 }  // namespace tarvo::testing
+
+namespace tarvo::testing {
+namespace {
+
+// This machine has no MTK driver: the system's side opens nothing and says
+// the device is not there (Linux has none; under Wine no such driver runs).
+TEST(MtkSystemSide, NoDriverDeviceHere) {
+  uint32_t error = 0;
+  EXPECT_EQ(openSystemDriverDevice("\\\\.\\MtkSys",
+                                   {kGenericRead | kGenericWrite, 0, kCreateNew, kFileAttributeNormal}, error),
+            nullptr);
+  EXPECT_EQ(error, kErrorFileNotFound);
+}
+
+}  // namespace
+}  // namespace tarvo::testing

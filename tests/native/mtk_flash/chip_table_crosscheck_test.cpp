@@ -66,7 +66,8 @@ TEST(MtkChipTableCrossCheck, LookupFindsTheFirstRowAndNeverTheUnknownRow) {
       {0xFF, 0xFF, kMtkUnknownChipRow}, // the unknown row's own codes do not match it
       {0x12, 0x34, kMtkUnknownChipRow},
   };
-  for (const Case& c : cases) EXPECT_EQ(findMtkChip(c.maker, c.device), c.row) << std::hex << int(c.maker) << "/" << int(c.device);
+  for (const Case& c : cases)
+    EXPECT_EQ(findMtkChip(c.maker, c.device), c.row) << std::hex << int(c.maker) << "/" << int(c.device);
   const MtkChipRow& r8 = MtkChipTable[8];
   EXPECT_EQ(r8.kind, MtkChipKind::EraseThenByte);
   EXPECT_EQ(r8.size, 512u * 1024);

@@ -185,7 +185,9 @@ std::vector<uint32_t> blockRange(uint32_t from, uint32_t to) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Preserve,
                          ::testing::Values(PreserveCase{"Blocks3000To3F00", 0x3000, 0x1000, blockRange(0x3000, 0x4000)},
-                                           PreserveCase{"UnalignedRange", 0x3010, 0x105, {0x3010, 0x3110}}),
+                                           PreserveCase{"UnalignedRange", 0x3010, 0x105, {0x3010, 0x3110}},
+                                           // Read into the sequence's own copy, not past the caller's image.
+                                           PreserveCase{"RangePastTheImage", 0x9000, 0x100, {0x9000}}),
                          CaseName{});
 
 // --- chip identification ---
@@ -288,6 +290,7 @@ struct DmaCase {
   const char* name;
   uint16_t word63, word88;
   int modeValue;  // -1: no transfer-mode request
+  bool identifyFails = false;
 };
 
 class DmaMode : public ::testing::TestWithParam<DmaCase> {};
@@ -295,8 +298,9 @@ class DmaMode : public ::testing::TestWithParam<DmaCase> {};
 TEST_P(DmaMode, ModeSelectedBeforeTheFlashIsSetAgainAfterIt) {
   const DmaCase& c = GetParam();
   MtkRig rig({.chip = catalogueChip("SST39SF040"), .word63 = c.word63, .word88 = c.word88});
+  if (c.identifyFails) rig.model().addFault({MtkRequest::ReadIdentify, 0, 0});
   ASSERT_EQ(rig.write(patternImage(128), 128), kMtkResultOk);
-  EXPECT_GE(rig.flashCount(MtkRequest::ReadIdentify), 1);
+  EXPECT_EQ(rig.flashCount(MtkRequest::ReadIdentify), c.identifyFails ? 129 : 1);
   std::vector<int> modes;
   for (const auto& r : rig.flashRequests())
     if (r.request == MtkRequest::SetTransferMode) {
@@ -314,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Words, DmaMode,
                          ::testing::Values(DmaCase{"MultiwordMode2", 0x0407, 0, 0x22},
                                            DmaCase{"UltraMode5", 0, 0x203F, 0x45},
                                            DmaCase{"MultiwordWinsOverUltra", 0x0407, 0x203F, 0x22},
-                                           DmaCase{"NoDmaSelected", 0x0007, 0x003F, -1}),
+                                           DmaCase{"NoDmaSelected", 0x0007, 0x003F, -1},
+                                           DmaCase{"IdentifyNeverAnswers", 0x0407, 0, -1, true}),
                          CaseName{});
 
 // --- result codes ---
@@ -536,6 +541,25 @@ TEST(MtkFlash, FixedWaitsAfterTheTimingTheResetAndTheModeRestore) {
   EXPECT_LT(at("SetDMAMode ...") - at("ResetDevice ..."), 3010.0);
   // After the mode is set again: 1000 ms, then the rescan.
   EXPECT_GE(rig.clock().seconds() * 1000.0 - at("SetDMAMode ..."), 1000.0);
+}
+
+TEST(MtkFlash, DriveThatNeverAnswersTheSelectionIsWaitedFor1001TimesAndTheFlashGoesOn) {
+  MtkRig rig({.chip = catalogueChip("SST39SF040")});
+  rig.model().addFault({MtkRequest::SelectDevice, 0, 0});
+  const auto image = patternImage(256);
+  ASSERT_EQ(rig.write(image, 256), kMtkResultOk);
+  const auto reqs = rig.flashRequests();
+  const int identify = rig.firstIndex(MtkRequest::ReadIdentify);
+  ASSERT_GE(identify, 0);
+  EXPECT_EQ(std::count_if(reqs.begin(), reqs.begin() + identify,
+                          [](const auto& r) { return r.request == MtkRequest::SelectDevice; }),
+            1001);
+  auto at = [&](const char* text) {
+    const auto it = std::find(rig.messages.begin(), rig.messages.end(), text);
+    return rig.messageMs[size_t(it - rig.messages.begin())];
+  };
+  EXPECT_GE(at("GetDMAMode ...") - at("UpdateMessage ..."), 1000 * 50.0);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), rig.chip().content().begin()));
 }
 
 TEST(MtkFlash, On9xTheDriverStopsTheCdromDevicesAndTheFlashUsesThe9xRequests) {

@@ -97,6 +97,17 @@ TEST_F(MtkWin32Install, InstallsRegistersRetriesAndRemoves) {
     EXPECT_NE(driver.lastError, 0u);
     EXPECT_EQ(driver.DriveCount(), 0);
     std::printf("[wine] lastError after five open attempts: %u\n", unsigned(driver.lastError));
+
+    // SetupAPI was loaded and found its five entry points: the CD-ROM stop
+    // and start go through the real functions with their structures.
+    const bool stopped = driver.StopCdromDevices();
+    std::printf("[wine] CD-ROM devices listed by SetupAPI: %u, stop %s\n", unsigned(driver.cdromDeviceCount()),
+                stopped ? "true" : "false");
+    EXPECT_LE(driver.cdromDeviceCount(), 8u);
+    if (driver.cdromDeviceCount() == 0) {
+      EXPECT_TRUE(stopped);
+    }
+    EXPECT_EQ(driver.StartCdromDevices(), stopped);
   }
   EXPECT_EQ(GetFileAttributesA(target.c_str()), INVALID_FILE_ATTRIBUTES);  // the destructor removed it
 }
