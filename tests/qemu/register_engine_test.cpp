@@ -325,18 +325,26 @@ TEST(GuestRegisterEngine, DriverBoundScanFindsTheFreeChannelsDriveAndFlashFindsN
 
 // --- No driver on the IDE function: every channel is the path's ---
 
+// Takes the IDE function from ata_piix; true when its drives are gone.
+bool unbindIdeDriver() {
+  return writeSysfs(kPiixDriver / "unbind", kIdeFunction) &&
+         waitFor([] { return !fs::exists(kPiixDriver / kIdeFunction) && opticalBlockDevices() == 0; });
+}
+// Gives it back; true when `cdroms` optical drives are /dev/sr* again.
+bool rebindIdeDriver(size_t cdroms) {
+  writeSysfs(kPiixDriver / "bind", kIdeFunction);
+  const bool back = waitFor([&] { return opticalBlockDevices() == cdroms; });
+  std::printf("guest: ata_piix bound again, %s\n", back ? "the CD-ROMs are back" : "CD-ROMs NOT back");
+  return back;
+}
+
 class GuestRegisterEngineNoDriver : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     logBefore_ = kernelLog().size();
-    unbound_ = writeSysfs(kPiixDriver / "unbind", kIdeFunction) &&
-               waitFor([] { return !fs::exists(kPiixDriver / kIdeFunction) && opticalBlockDevices() == 0; });
+    unbound_ = unbindIdeDriver();
   }
-  static void TearDownTestSuite() {
-    writeSysfs(kPiixDriver / "bind", kIdeFunction);
-    const bool back = waitFor([] { return opticalBlockDevices() == 2; });
-    std::printf("guest: ata_piix bound again, %s\n", back ? "both CD-ROMs back" : "CD-ROMs NOT back");
-  }
+  static void TearDownTestSuite() { rebindIdeDriver(2); }
   void SetUp() override { ASSERT_TRUE(unbound_) << "ata_piix let go of the IDE function"; }
 
   static inline bool unbound_ = false;
@@ -436,6 +444,68 @@ TEST_F(GuestRegisterEngineNoDriver, FlashOnEachCdromFindsNoFlashModeAndWritesNot
     checkFlashFindsNoFlashMode(driver, path.ports, index);
   }
   expectQuietKernel(logBefore_, "flash attempts without a driver");
+}
+
+// --- A machine whose secondary channel has no device (run-guest.sh
+// --empty-secondary; the guest's test program is started for this suite only) ---
+
+bool emptySecondaryMachine() {
+  std::ifstream in("/proc/cmdline");
+  std::string line;
+  std::getline(in, line);
+  return line.find("tarvo.machine=empty-secondary") != std::string::npos;
+}
+
+// The empty channel: every register reads 00h, DEVICE RESET finds no
+// signature at once, and neither position is listed.
+void checkEmptySecondary() {
+  for (uint16_t reg = ata::kError; reg <= ata::kStatus; ++reg) {
+    if (reg == ata::kDeviceSelect) continue;
+    EXPECT_EQ(PortReadByte(uint16_t(kSecondaryChannel + reg)), 0x00) << "register +" << reg;
+  }
+  checkNoAtapiDevice(kSecondaryChannel, ata::kDevice1);
+  checkNoAtapiDevice(kSecondaryChannel, ata::kDevice0);
+}
+
+class GuestEmptyChannel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!emptySecondaryMachine()) GTEST_SKIP() << "runs on the machine with an empty secondary channel";
+  }
+};
+
+TEST_F(GuestEmptyChannel, DriverBoundTheScanFindsNothingOnTheFreeButEmptyChannel) {
+  const size_t logBefore = kernelLog().size();
+  GuestPortPath path;
+  ASSERT_TRUE(path.real.ready()) << path.real.notReadyReason();
+  EXPECT_EQ(path.real.ranges(), (std::vector<PortRange>{{0x170, 8}, {0x376, 1}}));
+  {
+    TSerialDriver driver;
+    driver.ScanDrives(true);
+    EXPECT_EQ(driver.count, 0) << "the disk's channel is closed, the other one empty";
+    EXPECT_EQ(driver.SelectedDrive(), nullptr);
+  }
+  checkEmptySecondary();
+  EXPECT_EQ(opticalBlockDevices(), 1u) << "the CD-ROM beside the disk stays the kernel's";
+  expectQuietKernel(logBefore, "scan of an empty channel, driver bound");
+}
+
+TEST_F(GuestEmptyChannel, WithoutADriverOnlyThePrimarySlaveIsListed) {
+  const size_t logBefore = kernelLog().size();
+  ASSERT_TRUE(unbindIdeDriver());
+  {
+    GuestPortPath path;
+    ASSERT_TRUE(path.real.ready()) << path.real.notReadyReason();
+    TSerialDriver driver;
+    driver.ScanDrives(false);
+    ASSERT_EQ(driver.count, 1);
+    EXPECT_EQ(driver.drives[0].ioBase, kPrimaryChannel);
+    EXPECT_EQ(driver.drives[0].lun, 1);
+    EXPECT_STREQ(driver.drives[0].idString, kQemuIdentity);
+    checkEmptySecondary();
+    expectQuietKernel(logBefore, "scan of an empty channel, no driver");
+  }
+  EXPECT_TRUE(rebindIdeDriver(1));
 }
 
 }  // namespace
