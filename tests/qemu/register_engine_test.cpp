@@ -98,6 +98,33 @@ void expectQuietKernel(size_t from, const char* during) {
   }
 }
 
+// The kernel's interrupt accounting of one line: interrupts seen, and those
+// that no handler claimed (the kernel disables a line once nearly all of
+// 100000 go unclaimed: "nobody cared").
+struct IrqCounts {
+  uint64_t count = 0, unhandled = 0;
+};
+IrqCounts irqCounts(int irq) {
+  IrqCounts c;
+  std::ifstream in("/proc/irq/" + std::to_string(irq) + "/spurious");
+  std::string key;
+  uint64_t value = 0;
+  while (in >> key >> value) {
+    if (key == "count") c.count = value;
+    if (key == "unhandled") c.unhandled = value;
+    std::string rest;
+    std::getline(in, rest);
+  }
+  return c;
+}
+void printIrqs(const char* when) {
+  for (int irq : {14, 15}) {
+    const IrqCounts c = irqCounts(irq);
+    std::printf("guest: irq %d %s: count %llu, unhandled %llu\n", irq, when, (unsigned long long)c.count,
+                (unsigned long long)c.unhandled);
+  }
+}
+
 // The real ports with every access recorded, so that a test can say what
 // reached the device.
 class RecordingPorts final : public PortAccess {
@@ -207,6 +234,39 @@ void checkSignatureAndInquiry(uint16_t port, uint8_t device) {
   EXPECT_STREQ(text, kQemuIdentity);
 }
 
+// TEST UNIT READY on the engine's selected drive, past the unit attention a
+// reset leaves (06/29): completed with a disc, 02/3A without, and REQUEST
+// SENSE then says the same on its own.
+void checkTestUnitReady(uint16_t port, uint8_t device, bool disc) {
+  ataEngine().port = port;
+  ataEngine().device = device;
+  ataEngine().timeout = 1.0f;
+  PacketResult r;
+  for (int i = 0; i < 3; ++i) {
+    TestUnitReady();
+    r = ataEngine().result;
+    if (!(r.outcome == PacketOutcome::SenseRead && r.senseKey == 0x06)) break;
+  }
+  EXPECT_EQ(r.command, kTestUnitReadyBlock);
+  EXPECT_FALSE(r.timedOut);
+  if (disc) {
+    EXPECT_EQ(r.outcome, PacketOutcome::Completed);
+    EXPECT_EQ(r.transferred, 0u);
+    return;
+  }
+  EXPECT_EQ(r.outcome, PacketOutcome::SenseRead);
+  EXPECT_EQ(r.senseKey, kNotReady);
+  EXPECT_EQ(r.asc, kNoMedium);
+
+  uint8_t sense[kSenseLength] = {};
+  ASSERT_TRUE(PacketCommand(port, device, kRequestSenseBlock, r, kSenseLength, sense, uint16_t(kSenseLength),
+                            PacketDirection::DataIn));
+  EXPECT_EQ(r.transferred, kSenseLength);
+  EXPECT_EQ(sense[0] & 0x7F, 0x70) << "fixed-format sense";
+  EXPECT_EQ(sense[2] & 0x0F, kNotReady);
+  EXPECT_EQ(sense[12], kNoMedium);
+}
+
 // The vendor unlock on the engine's selected drive: QEMU does not know it and
 // ends it with an error, whose sense the engine reads.
 void checkUnlockRefused(uint16_t port, uint8_t device) {
@@ -288,6 +348,8 @@ void checkFlashFindsNoFlashMode(TSerialDriver& driver, RecordingPorts& ports, in
 TEST(GuestRegisterEngine, DriverBoundScanFindsTheFreeChannelsDriveAndFlashFindsNoFlashMode) {
   ASSERT_TRUE(fs::exists(kPiixDriver / kIdeFunction)) << "ata_piix drives the IDE function";
   const size_t logBefore = kernelLog().size();
+  printIrqs("before the scan, driver bound");
+  const IrqCounts irqBefore = irqCounts(15);  // the secondary channel's line
   {
     GuestPortPath path;
     ASSERT_TRUE(path.real.ready()) << path.real.notReadyReason();
@@ -310,14 +372,21 @@ TEST(GuestRegisterEngine, DriverBoundScanFindsTheFreeChannelsDriveAndFlashFindsN
     EXPECT_EQ(driver.scsiAdapterCount, 0);
     EXPECT_GT(path.real.refused(), 0u) << "the probe of 1F0h never reached the disk's channel";
     expectQuietKernel(logBefore, "scan with the driver bound");
+    printIrqs("after the scan, driver bound");
 
     checkSignatureAndInquiry(kSecondaryChannel, ata::kDevice0);
     checkNoAtapiDevice(kSecondaryChannel, ata::kDevice1);
     checkNoAtapiDevice(kPrimaryChannel, ata::kDevice0);
+    checkTestUnitReady(kSecondaryChannel, ata::kDevice0, true);
     checkUnlockRefused(kSecondaryChannel, ata::kDevice0);
     checkFlashFindsNoFlashMode(driver, path.ports, 0);
+    printIrqs("after the flash attempt, driver bound");
+    // The commands' interrupts reach the kernel's handler of the free
+    // channel; a few go unclaimed, far from the storm that disables a line.
+    EXPECT_LT(irqCounts(15).unhandled - irqBefore.unhandled, 100u);
     // The object's end gives the drive back to the kernel.
   }
+  printIrqs("after the drive came back");
   EXPECT_TRUE(waitFor([] { return fs::exists(kDiscCdromDevice / "block"); })) << "the rescan brings the drive back";
   EXPECT_TRUE(waitFor([] { return opticalBlockDevices() == 2; })) << "both CD-ROMs are /dev/sr* again";
   expectQuietKernel(logBefore, "driver bound, after the drive came back");
@@ -344,7 +413,12 @@ class GuestRegisterEngineNoDriver : public ::testing::Test {
     logBefore_ = kernelLog().size();
     unbound_ = unbindIdeDriver();
   }
-  static void TearDownTestSuite() { rebindIdeDriver(2); }
+  static void TearDownTestSuite() {
+    printIrqs("after the scans without a driver");
+    rebindIdeDriver(2);
+    expectQuietKernel(logBefore_, "driver bound again");
+    printIrqs("after the driver came back");
+  }
   void SetUp() override { ASSERT_TRUE(unbound_) << "ata_piix let go of the IDE function"; }
 
   static inline bool unbound_ = false;
@@ -407,31 +481,10 @@ TEST_F(GuestRegisterEngineNoDriver, PacketCommandsOnBothCdroms) {
   }
 }
 
-TEST_F(GuestRegisterEngineNoDriver, EmptyDriveIsNotReadyWithNoMedium) {
+TEST_F(GuestRegisterEngineNoDriver, TestUnitReadyGivesNoMediumOnlyOnTheEmptyDrive) {
   GuestPortPath path;
-  ataEngine().port = kPrimaryChannel;
-  ataEngine().device = ata::kDevice1;
-  ataEngine().timeout = 1.0f;
-  // The first command after the reset may report the reset (06/29).
-  PacketResult r;
-  for (int i = 0; i < 3; ++i) {
-    TestUnitReady();
-    r = ataEngine().result;
-    if (!(r.outcome == PacketOutcome::SenseRead && r.senseKey == 0x06)) break;
-  }
-  EXPECT_EQ(r.outcome, PacketOutcome::SenseRead);
-  EXPECT_EQ(r.command, kTestUnitReadyBlock);
-  EXPECT_EQ(r.senseKey, kNotReady);
-  EXPECT_EQ(r.asc, kNoMedium);
-
-  // REQUEST SENSE on its own gives the same.
-  uint8_t sense[kSenseLength] = {};
-  ASSERT_TRUE(PacketCommand(kPrimaryChannel, ata::kDevice1, kRequestSenseBlock, r, kSenseLength, sense,
-                            uint16_t(kSenseLength), PacketDirection::DataIn));
-  EXPECT_EQ(r.transferred, kSenseLength);
-  EXPECT_EQ(sense[0] & 0x7F, 0x70) << "fixed-format sense";
-  EXPECT_EQ(sense[2] & 0x0F, kNotReady);
-  EXPECT_EQ(sense[12], kNoMedium);
+  checkTestUnitReady(kPrimaryChannel, ata::kDevice1, false);
+  checkTestUnitReady(kSecondaryChannel, ata::kDevice0, true);
 }
 
 TEST_F(GuestRegisterEngineNoDriver, FlashOnEachCdromFindsNoFlashModeAndWritesNothing) {
