@@ -392,6 +392,35 @@ TEST(GuestRegisterEngine, DriverBoundScanFindsTheFreeChannelsDriveAndFlashFindsN
   expectQuietKernel(logBefore, "driver bound, after the drive came back");
 }
 
+// The program's own set-up (StartPortAccess: ioperm on the ranges sysfs
+// allows, the sysfs device manager), the scan on this thread and the flash on
+// a worker thread, which asks the kernel for its own port access.
+TEST(GuestRegisterEngine, ProgramSetUpScansHereAndTheWorkerReachesTheDriveToo) {
+  ASSERT_TRUE(StartPortAccess());
+  ASSERT_TRUE(PortLibraryReady()) << PortAccessNotReadyReason();
+  {
+    TSerialDriver driver;
+    driver.ScanDrives(true);
+    ASSERT_EQ(driver.count, 1);
+    EXPECT_EQ(driver.drives[0].ioBase, kSecondaryChannel);
+
+    std::vector<uint8_t> image(4096, 0x5A);
+    driver.SetImage(image.data(), int32_t(image.size()));
+    std::thread worker([&] { driver.FlashSelectedDrive(true); });
+    worker.join();
+    EXPECT_EQ(driver.result(), kSerialNoFlashMode);
+    // The worker's last command reached the drive: the unlock, refused with its sense.
+    const PacketResult& r = ataEngine().result;
+    EXPECT_EQ(r.command, kUnlockFlashBlock);
+    EXPECT_EQ(r.outcome, PacketOutcome::SenseRead);
+    EXPECT_EQ(r.senseKey, kIllegalRequest);
+    EXPECT_EQ(r.asc, kInvalidOpcode);
+    // The object's end gives the drive back and ends the port access.
+  }
+  EXPECT_FALSE(PortLibraryReady());
+  EXPECT_TRUE(waitFor([] { return opticalBlockDevices() == 2; })) << "both CD-ROMs are /dev/sr* again";
+}
+
 // --- No driver on the IDE function: every channel is the path's ---
 
 // Takes the IDE function from ata_piix; true when its drives are gone.
