@@ -1,9 +1,9 @@
 // The direct port path's Linux side against a real kernel: the device manager
 // over the guest's sysfs (QEMU's PIIX3 IDE function in legacy mode, a disk
 // and an empty CD-ROM on the primary channel, a CD-ROM with a disc on the
-// secondary) and ioperm port access on the channels it allows. Runs last
-// among the guest's suites: it takes the secondary CD-ROM away from the
-// kernel and brings it back.
+// secondary) and ioperm port access on the channels it allows. Runs after
+// the suites that use the drives through the kernel (file order): it takes
+// the secondary CD-ROM away from the kernel and brings it back.
 #include <gtest/gtest.h>
 #include <sys/klog.h>
 #include <unistd.h>
