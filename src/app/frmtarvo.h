@@ -117,6 +117,9 @@ class TTarvoMain : public ui::Form {
   uint8_t batchSuccess = 0;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
+  // An update run of this process ended with a failure (the exit code keeps
+  // the window's values; the terminal program reports it).
+  bool updateFailed = false;
   uint8_t updateDone = 0;
   // The startup asked for termination (also when a bad command-line argument
   // did, and the sequence went on); an update must not start afterwards.

@@ -50,6 +50,11 @@ int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
 }
 
 int tarvoMain(StartupEnvironment env) {
+  bool updateFailed = false;
+  return tarvoMain(std::move(env), updateFailed);
+}
+
+int tarvoMain(StartupEnvironment env, bool& updateFailed) {
   ui::Application& app = ui::application();
   const std::span<uint8_t, pkg::kPackageSize> package = env.package;
   std::unique_ptr<TTarvoMain> main;
@@ -74,6 +79,7 @@ int tarvoMain(StartupEnvironment env) {
   // Without a main window the startup never set an exit code: a caller of
   // mode 6 must still not read success.
   const int exitCode = main ? main->exitCode : (packageMode(package) == 6 ? 259 : 0);
+  updateFailed = main && main->updateFailed;
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();

@@ -27,6 +27,28 @@ noticePrompt="Choose: 1) Yes 2) No 0) close"
 mainPrompt="Choose: 1) Update 2) Close 0) close"
 limit=60
 
+# 0. --help and --version before anything else, in the unfilled and the filled
+# program; an unknown option is refused, never read as an image file.
+for prog in "$program" "$work/filled"; do
+  "$prog" --help </dev/null > "$work/help.txt" 2>&1; rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/help.txt"; fail "--help of $prog: exit code $rc"; }
+  for want in "Usage: " "--yes" "--drive N" "3010" "259" "Without a terminal"; do
+    grep -qF -- "$want" "$work/help.txt" || { cat "$work/help.txt"; fail "--help of $prog lacks: $want"; }
+  done
+  grep -qF "No F/W" "$work/help.txt" && fail "--help of $prog started the program"
+  "$prog" --version </dev/null > "$work/version.txt" 2>&1; rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/version.txt"; fail "--version of $prog: exit code $rc"; }
+  head -1 "$work/version.txt" | grep -qE "^tarvo [0-9]" || { cat "$work/version.txt"; fail "--version of $prog: no version"; }
+  "$prog" --frobnicate </dev/null > "$work/bad.txt" 2>&1; rc=$?
+  [ "$rc" -eq 2 ] || { cat "$work/bad.txt"; fail "unknown option to $prog: exit code $rc (expected 2)"; }
+  [ "$(wc -l < "$work/bad.txt")" -eq 2 ] && grep -qF "unknown option '--frobnicate'" "$work/bad.txt" &&
+    grep -qF -- "--help" "$work/bad.txt" || { cat "$work/bad.txt"; fail "unknown option to $prog: no error and hint"; }
+done
+grep -qF "carries no firmware" <("$program" --version) || fail "--version of the unfilled program names a release"
+"$work/filled" --version > "$work/version.txt"
+grep -qF "MERU DVD RW QT-M41B, 2026/12/13" "$work/version.txt" && grep -qF "group 0: new revision VUD2" "$work/version.txt" ||
+  { cat "$work/version.txt"; fail "--version of the filled program does not name its release"; }
+
 # A terminal. The answers go through a FIFO into script(1), which types them
 # into the program's terminal. startTerminal OUTPUT starts the program.
 startTerminal() {

@@ -34,6 +34,7 @@ namespace tarvo::ui {
 
 struct ConsoleOptions {
   bool consent = false;  // --yes or --consent
+  int drive = 0;         // --drive N: entry N of the drive list (0: none given)
   int inFd = 0;          // where answers come from
   int outFd = 1;         // where forms and questions go
 };
