@@ -102,7 +102,10 @@ grep -qF "$caption" "$out" || { cat "$out"; fail "no main window after Yes"; }
 grep -qE "d[0-9]+\) .*MERU +DVD RW QT-M41B +UFY" "$out" || { cat "$out"; fail "the fitting drive is not offered"; }
 grep -qF "d N) entry N of the list" "$out" || { cat "$out"; fail "no way to pick a drive from the list"; }
 grep -qF "Please select target drive" "$out" || { cat "$out"; fail "main window state not printed"; }
-grep -qF "(Update)" "$out" || { cat "$out"; fail "no Update button in the printed window"; }
+# The window in reading order: the revision sentence on one line.
+grep -qxF "  It will be updated from UFY1 To VUD2" "$out" || { cat "$out"; fail "no revision sentence on one line"; }
+[ "$(grep -nF "Please select target drive" "$out" | head -1 | cut -d: -f1)" -lt \
+  "$(grep -nF "It will be updated from" "$out" | head -1 | cut -d: -f1)" ] || { cat "$out"; fail "not in reading order"; }
 grep -qF -- "-> No (no terminal)" "$out" && { cat "$out"; fail "the terminal run was treated as having no terminal"; }
 grep -qF -- "-> close (" "$out" && { cat "$out"; fail "the main window was closed without the user's choice"; }
 
@@ -114,7 +117,7 @@ out="$work/notty.txt"
 grep -qF "$notice" "$out" || { cat "$out"; fail "no startup notice without a terminal"; }
 grep -qxF -- "-> No (no terminal)" "$out" || { cat "$out"; fail "the notice was not refused"; }
 grep -qF "$caption" "$out" && { cat "$out"; fail "a window was shown after the refusal"; }
-grep -qF "pbar:" "$out" && { cat "$out"; fail "main window state printed after the refusal"; }
+grep -qF "Please select target drive" "$out" && { cat "$out"; fail "main window state printed after the refusal"; }
 # 3. The update through the terminal. The flash takes some seconds of real
 # time (the simulated drive restarts after the commit).
 limit=120
@@ -131,6 +134,10 @@ printf '2\n' >&3
 endTerminal "$work/update-clean.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after the update in the terminal (expected 0)"; }
 grep -qF "Programming" "$out" || { cat "$out"; fail "no progress shown during the update"; }
+# On the terminal the progress is one line rewritten in place: carriage
+# returns within it, a line end after it.
+grep -qE $'\r  Programming[ .]*\\[#*-*\\] +[0-9]+ %' "$work/update.txt" || { cat -A "$work/update.txt" | head -40; fail "no progress line rewritten in place"; }
+[ "$(grep -cE "^  Programming" "$out")" -le 3 ] || { cat "$out"; fail "the progress took a line per step on the terminal"; }
 grep -qF "Done." "$out" || { cat "$out"; fail "no Done. after the update"; }
 grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "the drive is not listed at VUD2 afterwards"; }
 
@@ -140,4 +147,8 @@ rc=$?
 out="$work/consent.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc with --yes and no terminal (expected 0)"; }
 grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "--yes: the drive is not listed at VUD2 afterwards"; }
+# Without a terminal: plain lines, one per status and per tenth, no carriage return.
+grep -q $'\r' "$out" && { cat -A "$out"; fail "carriage returns without a terminal"; }
+progress=$(grep -cE "^  .* [0-9]+ %$" "$out")
+[ "$progress" -ge 3 ] && [ "$progress" -le 16 ] || { cat "$out"; fail "$progress progress lines without a terminal"; }
 echo "console startup passed"

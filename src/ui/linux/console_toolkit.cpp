@@ -11,6 +11,7 @@
 
 #include "os/clock.h"
 #include "ui/application.h"
+#include "ui/linux/console_screen.h"
 
 namespace tarvo::ui {
 
@@ -28,6 +29,7 @@ std::vector<std::string> takeConsoleOptions(const std::vector<std::string>& args
 
 ConsoleToolkit::ConsoleToolkit(ConsoleOptions options) : options_(options) {
   interactive_ = ::isatty(options_.inFd) == 1;
+  outputIsTerminal_ = ::isatty(options_.outFd) == 1;
   // Without a terminal nobody is there to act on a drive (remove a disc, push
   // a tray in), whatever the consent option says.
   setUserPresent(interactive_);
@@ -37,6 +39,7 @@ ConsoleToolkit::ConsoleToolkit(ConsoleOptions options) : options_(options) {
 }
 
 ConsoleToolkit::~ConsoleToolkit() {
+  endProgressLine();
   for (int fd : wakePipe_)
     if (fd >= 0) ::close(fd);
 }
@@ -59,10 +62,15 @@ void ConsoleToolkit::wakeLoop() {
 }
 
 void ConsoleToolkit::write(const std::string& raw) {
-  // Output that follows a prompt the user has not answered starts on a line of
-  // its own.
-  std::string text = atPrompt_ && !raw.empty() && raw[0] != '\n' ? "\n" + raw : raw;
+  // Output that follows a prompt the user has not answered, or the progress
+  // line, starts on a line of its own.
+  std::string text = (atPrompt_ || progressOpen_) && !raw.empty() && raw[0] != '\n' ? "\n" + raw : raw;
   atPrompt_ = false;
+  progressOpen_ = false;
+  writeRaw(text);
+}
+
+void ConsoleToolkit::writeRaw(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(options_.outFd, text.data() + done, text.size() - done);
@@ -71,7 +79,35 @@ void ConsoleToolkit::write(const std::string& raw) {
   }
 }
 
-void ConsoleToolkit::printState(const Form& form) { write(describe(viewOf(form))); }
+std::string ConsoleToolkit::screenText(Form& form) {
+  const Screen screen = readScreen(form);
+  std::string text = "[" + form.caption() + "]\n";
+  for (const ScreenLine& line : screen.lines) {
+    switch (line.kind) {
+      case ScreenLine::Kind::Text:
+        if (!line.text.empty()) text += "  " + line.text + "\n";
+        break;
+      case ScreenLine::Kind::List: text += line.text; break;
+      case ScreenLine::Kind::Progress:
+        if (showsProgress(screen.progress)) text += "  " + progressLine(screen.progress) + "\n";
+        break;
+    }
+  }
+  // On the terminal the main form's buttons are the prompt's choices.
+  if (&form == application().mainForm() && interactive_) return text;
+  std::string buttons;
+  std::vector<Button*> bs = choices(form, true);
+  for (size_t i = 0; i < bs.size(); ++i)
+    if (bs[i]) buttons += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+  if (!buttons.empty()) text += "  Buttons:" + buttons + "\n";
+  return text;
+}
+
+void ConsoleToolkit::printState(const Form& form) { write(screenText(const_cast<Form&>(form))); }
+
+bool ConsoleToolkit::showsProgress(const ProgressState& p) {
+  return p.present && (!statusStem(p.status).empty() || p.percent > 0);
+}
 
 void ConsoleToolkit::formShown(Form& form) {
   printState(form);
@@ -79,44 +115,82 @@ void ConsoleToolkit::formShown(Form& form) {
   // What was just printed is the main form's state: later changes are told
   // against it.
   printedForm_ = &form;
-  printed_.clear();
+  shownLines_.clear();
   closeRefused_ = nullptr;
-  for (const auto& c : form.controls())
-    if (tracked(*c)) printed_[c.get()] = shownText(*c);
+  const Screen screen = readScreen(form);
+  for (const ScreenLine& line : screen.lines)
+    if (line.kind != ScreenLine::Kind::Progress) shownLines_[line.key] = line.text;
+  lastStem_ = statusStem(screen.progress.status);
+  lastDecile_ = screen.progress.percent / 10;
   lastPrompt_.clear();
   pressedFor_ = nullptr;
 }
 
-// Labels (status, percentage, revisions) and the drop-down list's selected
-// entry are told as they change; the progress bar's steps are not (its
-// percentage label says the same).
-bool ConsoleToolkit::tracked(const Control& control) {
-  return control.kind() == ControlKind::Label || control.kind() == ControlKind::ComboBox;
-}
-
-std::string ConsoleToolkit::shownText(const Control& control) {
-  if (!control.showing()) return {};
-  if (control.kind() == ControlKind::ComboBox) {
-    const auto& list = static_cast<const ComboBox&>(control);
-    const int i = list.itemIndex();
-    return i >= 0 && i < int(list.items().size()) ? list.items()[size_t(i)] : std::string();
-  }
-  return control.text();
-}
-
 void ConsoleToolkit::controlChanged(Control& control) {
   HeadlessToolkit::controlChanged(control);
-  const Form& form = control.form();
-  if (!tracked(control) || &form != printedForm_ || &form != application().mainForm() || !form.visible())
+  // Told when the loop waits next: a row whose labels change one after the
+  // other is printed once, whole.
+  if (&control.form() == printedForm_) changed_ = true;
+}
+
+void ConsoleToolkit::flushChanges() {
+  if (!changed_) return;
+  changed_ = false;
+  Form* form = application().mainForm();
+  if (!form || form != printedForm_ || !form->visible()) return;
+  const Screen screen = readScreen(*form);
+  // The progress line first: an open one is finished before other lines.
+  showProgress(screen.progress);
+  for (const ScreenLine& line : screen.lines) {
+    if (line.kind == ScreenLine::Kind::Progress) continue;
+    std::string& last = shownLines_[line.key];
+    if (line.text == last) continue;
+    last = line.text;
+    if (line.text.empty()) continue;
+    // A prompt the line has pushed up is shown again when the user is asked next.
+    if (atPrompt_) lastPrompt_.clear();
+    write(line.kind == ScreenLine::Kind::List ? line.text : "  " + line.text + "\n");
+  }
+}
+
+void ConsoleToolkit::showProgress(const ProgressState& p) {
+  if (!showsProgress(p)) {
+    // A run's progress was reset: its line is finished.
+    endProgressLine();
+    lastStem_.clear();
+    lastDecile_ = 0;
     return;
-  const std::string now = shownText(control);
-  std::string& last = printed_[&control];
-  if (now == last) return;
-  last = now;
-  if (now.empty()) return;
-  // A prompt the line has pushed up is shown again when the user is asked next.
+  }
+  if (outputIsTerminal_) {
+    // One line, rewritten in place.
+    const std::string line = progressLine(p);
+    if (progressOpen_ && line == progressShown_) return;
+    if (atPrompt_) lastPrompt_.clear();
+    std::string text = progressOpen_ ? "\r" + std::string("  ") + line + "\033[K" : "  " + line;
+    if (atPrompt_) text = "\n" + text;
+    atPrompt_ = false;
+    writeRaw(text);
+    progressOpen_ = true;
+    progressShown_ = line;
+    return;
+  }
+  // Without a terminal: a line when the status changes and at every tenth.
+  const std::string stem = statusStem(p.status);
+  const int decile = p.percent / 10;
+  const bool statusChanged = !stem.empty() && stem != lastStem_;
+  const bool stepped = decile > lastDecile_;
+  lastStem_ = stem.empty() ? lastStem_ : stem;
+  lastDecile_ = decile;
+  if (!statusChanged && !stepped) return;
   if (atPrompt_) lastPrompt_.clear();
-  write("  " + now + "\n");
+  std::string pct = std::to_string(p.percent);
+  write("  " + (p.status.empty() ? std::string() : p.status + " ") + pct + " %\n");
+}
+
+void ConsoleToolkit::endProgressLine() {
+  if (!progressOpen_) return;
+  progressOpen_ = false;
+  writeRaw("\n");
 }
 
 std::vector<Button*> ConsoleToolkit::choices(Form& form, bool keepPlaces) const {
@@ -142,6 +216,7 @@ void ConsoleToolkit::prompt(Form& form) {
 }
 
 void ConsoleToolkit::modalStarted(Form& form, size_t index) {
+  flushChanges();
   write("\n" + describe(transcript_[index]));
   std::vector<Button*> bs = choices(form);
   if (interactive_) {
@@ -343,14 +418,8 @@ Form* ConsoleToolkit::idleMainForm() const {
 }
 
 std::string ConsoleToolkit::mainPromptText(Form& main) {
-  std::string text;
+  std::string text = "Choose:";
   ComboBox* list = pickList(main);
-  if (list) {
-    for (size_t i = 0; i < list->items().size(); ++i)
-      text += std::string(int(i) == list->itemIndex() ? "  * d" : "    d") + std::to_string(i + 1) + ") " +
-              list->items()[i] + "\n";
-  }
-  text += "Choose:";
   std::vector<Button*> bs = choices(main, true);
   for (size_t i = 0; i < bs.size(); ++i)
     if (bs[i]) text += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
@@ -382,6 +451,7 @@ void ConsoleToolkit::act(const std::function<void()>& action) {
 }
 
 void ConsoleToolkit::waitForMessage(int64_t deadline) {
+  flushChanges();
   Form* main = idleMainForm();
   // The main form acts only when the loop has nothing else to do.
   if (!main || hasPosted() || nextTimerDue() <= processClock().now()) {

@@ -15,8 +15,13 @@
 // is left out), with its drop-down list's entries when there is more than one
 // ("d N" picks entry N as a user's selection would). A form whose buttons are all disabled is busy (an update running):
 // nothing is offered and nothing closes it until a button is enabled again.
-// Changes of its labels (status line, percentage) and of the drop-down list's
-// selected entry are printed as they happen, one line per change of text.
+// A shown form is printed as its screen (console_screen.h): reading order,
+// the labels of a row on one line, the list with its entry numbers. Later
+// changes of the main form are printed when the loop waits next, only the
+// lines that changed. The progress (status, bar, percent) is one line: on a
+// terminal output rewritten in place and ended when other output follows or
+// the progress is reset; otherwise a line when the status changes (not its
+// growing dots) and at every tenth.
 // Without a terminal the main form is closed as soon as it is idle; with the
 // consent option its default button is pressed once first, and the form is
 // closed when that button is enabled again.
@@ -29,14 +34,15 @@
 #include <vector>
 
 #include "ui/headless_toolkit.h"
+#include "ui/linux/console_screen.h"
 
 namespace tarvo::ui {
 
 struct ConsoleOptions {
   bool consent = false;  // --yes or --consent
-  int drive = 0;         // --drive N: entry N of the drive list (0: none given)
   int inFd = 0;          // where answers come from
   int outFd = 1;         // where forms and questions go
+  int drive = 0;         // --drive N: entry N of the drive list (0: none given)
 };
 
 // Takes the console's own options ("--yes", "--consent") off the command line
@@ -69,6 +75,14 @@ class ConsoleToolkit : public HeadlessToolkit {
   enum class Input { Nothing, Line, Ended };
 
   void write(const std::string& text);
+  void writeRaw(const std::string& text);
+  // The form as the terminal shows it (console_screen.h), its buttons last.
+  std::string screenText(Form& form);
+  // Prints the main form's lines that changed since they were last printed.
+  void flushChanges();
+  static bool showsProgress(const ProgressState& p);
+  void showProgress(const ProgressState& p);
+  void endProgressLine();
   void prompt(Form& form);
   // The action a typed line names on a form, or an empty one when it names no
   // choice. `withList`: "d N" picks entry N of the form's drop-down list.
@@ -93,9 +107,6 @@ class ConsoleToolkit : public HeadlessToolkit {
   // one whose modal result is OK; null when there is none.
   static Button* defaultButton(Form& form);
   static ComboBox* pickList(Form& form);
-  // Controls whose changes are printed, and their text as the user sees it.
-  static bool tracked(const Control& control);
-  static std::string shownText(const Control& control);
   std::string mainPromptText(Form& main);
   void closeMain(Form& main, const char* why, int64_t deadline);
   // Runs a user's action on the main form.
@@ -110,8 +121,16 @@ class ConsoleToolkit : public HeadlessToolkit {
   Form* prompting_ = nullptr;
   int modalDepth_ = 0;
   bool acting_ = false;
-  // The main form's state as last printed.
-  std::map<const Control*, std::string> printed_;
+  bool outputIsTerminal_ = false;
+  // The main form's lines as last printed, by their row's first control.
+  std::map<const Control*, std::string> shownLines_;
+  bool changed_ = false;
+  // The progress line: on a terminal rewritten in place (open: no line end
+  // yet); without one, the status and tenth last printed.
+  bool progressOpen_ = false;
+  std::string progressShown_;
+  std::string lastStem_;
+  int lastDecile_ = 0;
   const Form* printedForm_ = nullptr;
   std::string lastPrompt_;
   // Without a terminal, with consent: the main form whose default button was pressed.

@@ -39,6 +39,11 @@ struct MainForm {
 
   MainForm() {
     form.setCaption("Main");
+    // Placed as the program's main window places them: the list on top, the
+    // status below, the percent at the bottom right.
+    list.setBounds(8, 24, 374, 24);
+    status.setBounds(16, 92, 50, 13);
+    percent.setBounds(448, 112, 34, 13);
     list.setItems({"D: one", "E: two", "F: three"});
     list.setItemIndex(0);
     list.onChange = [this] {
@@ -116,14 +121,17 @@ TEST_F(ConsoleMainFormTest, TerminalChoosesButtonsAndListEntries) {
   EXPECT_EQ(m.quitClicks, 0);
   EXPECT_EQ(m.closedAt.size(), 1u);
   std::string text = drain(out.fd[0]);
-  EXPECT_NE(text.find("[Main]\n  D: one\n  Ready\n  0%\n  (Go)\n  (Quit)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  * d1) D: one\n    d2) E: two\n    d3) F: three\n"
+  // The screen in reading order, the list with its entry numbers; the buttons
+  // are the prompt's choices.
+  EXPECT_NE(text.find("[Main]\n  * d1) D: one\n    d2) E: two\n    d3) F: three\n  Ready\n  0%\n"
                       "Choose: 1) Go 2) Quit 0) close d N) entry N of the list\n> "),
             std::string::npos)
       << text;
-  // The new selection, then what its change handler wrote.
-  EXPECT_NE(text.find("  F: three\n  picked F: three\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("    d2) E: two\n  * d3) F: three\n"), std::string::npos) << text;
+  // The list with its new selection, then what its change handler wrote;
+  // nothing else is printed again.
+  EXPECT_NE(text.find("    d1) D: one\n    d2) E: two\n  * d3) F: three\n  picked F: three\nChoose:"), std::string::npos)
+      << text;
+  EXPECT_EQ(count(text, "0%"), 1u) << text;
   EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
 }
 
@@ -184,13 +192,14 @@ TEST_F(ConsoleMainFormTest, BusyFormOffersNothingAndPrintsEachChangeOnce) {
   EXPECT_EQ(m.quitClicks, 1);
   EXPECT_DOUBLE_EQ(ms(), 1000.0);
   std::string text = drain(out.fd[0]);
-  // Each new text once, in order; a repeated value prints nothing.
-  const std::string lines = "  Working\n  20%\n  40%\n  60%\n  80%\n  100%\n  Done\n";
+  // Each new text once; a repeated value prints nothing. What changed between
+  // two waits is printed in reading order (the status row above the percent).
+  const std::string lines = "  Working\n  20%\n  40%\n  60%\n  80%\n  Done\n  100%\n";
   EXPECT_NE(text.find(lines), std::string::npos) << text;
   EXPECT_EQ(count(text, "20%"), 1u) << text;
   // Asked before the run and after it, never while both buttons were off.
   EXPECT_EQ(count(text, "Choose:"), 2u) << text;
-  EXPECT_LT(text.find("  Done\n"), text.rfind("Choose:")) << text;
+  EXPECT_LT(text.find("  100%\n"), text.rfind("Choose:")) << text;
 }
 
 TEST_F(ConsoleMainFormTest, EndOfInputClosesTheFormWhenItIsNotBusy) {
@@ -241,7 +250,7 @@ TEST_F(ConsoleMainFormTest, WithoutTerminal) {
            m.runFor(400);
          };
        },
-       0, 400.0, "  20%\n  40%\n  Done\n-> close (no terminal)\n"},
+       0, 400.0, "  Buttons: 1) Go 2) Quit\n  20%\n  Done\n  40%\n-> close (no terminal)\n"},
       {"consent: Go pressed once; its question answered Yes; closed when Go is on again", true,
        [](MainForm& m) {
          m.go.onClick = [&m] {
