@@ -10,7 +10,10 @@
 # 3. An update through the terminal: notice Yes, Update, the progress and the
 #    success message, the drive listed at VUD2, Close, exit code 0.
 # 4. An update without a terminal with the consent option (the main job's run):
-#    exit code 0 and the drive listed at VUD2.
+#    exit code 0 and the drive listed at VUD2, the progress in plain lines.
+# 5. Ctrl-C at a prompt ends the program as closing would.
+# 6./7. Ctrl-C (twice, on the terminal) and SIGTERM (without one) during the
+#    flash: the flash finishes, the drive reports VUD2, exit code 0.
 # Time-outs are safety nets only (60 s): nothing here depends on how fast the
 # machine is.
 set -uo pipefail
@@ -140,6 +143,51 @@ grep -qE $'\r  Programming[ .]*\\[#*-*\\] +[0-9]+ %' "$work/update.txt" || { cat
 [ "$(grep -cE "^  Programming" "$out")" -le 3 ] || { cat "$out"; fail "the progress took a line per step on the terminal"; }
 grep -qF "Done." "$out" || { cat "$out"; fail "no Done. after the update"; }
 grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "the drive is not listed at VUD2 afterwards"; }
+
+# 5. Ctrl-C at a prompt (nothing written): closed as the close box would, exit code 0.
+limit=60
+startTerminal "$work/ctrlc-prompt.txt"
+waitFor "$noticePrompt" 1
+printf '\003' >&3
+endTerminal "$work/ctrlc-prompt-clean.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after Ctrl-C at the notice (expected 0)"; }
+grep -qF -- "-> close (interrupted)" "$out" || { cat "$out"; fail "Ctrl-C at the notice did not close it"; }
+grep -qF "Please select target drive" "$out" && { cat "$out"; fail "the program went on after Ctrl-C"; }
+
+# 6. Ctrl-C twice during the flash: the flash finishes, the drive reports the
+# new revision, the user is told once, and the program ends as closing would.
+limit=120
+startTerminal "$work/ctrlc-flash.txt"
+waitFor "$noticePrompt" 1
+printf '1\n' >&3
+waitFor "$mainPrompt" 1
+printf '1\n' >&3
+waitFor "Programming" 1
+printf '\003' >&3
+waitFor "stopping now would leave the drive unusable" 1
+printf '\003' >&3
+endTerminal "$work/ctrlc-flash-clean.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after Ctrl-C during the flash (expected 0)"; }
+[ "$(grep -c "stopping now would leave the drive unusable" "$out")" -eq 1 ] || { cat "$out"; fail "the flash warning is not printed exactly once"; }
+grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "Ctrl-C: the drive is not listed at VUD2 after the flash"; }
+grep -qF -- "-> close (interrupted)" "$out" || { cat "$out"; fail "Ctrl-C: the program did not end as closing"; }
+
+# 7. SIGTERM during the flash without a terminal: the same.
+"$work/filled" --yes </dev/null > "$work/sigterm.txt" 2>&1 &
+pid=$!
+deadline=$((SECONDS + limit))
+until grep -qF "Programming" "$work/sigterm.txt"; do
+  kill -0 "$pid" 2>/dev/null || { cat "$work/sigterm.txt"; fail "SIGTERM run ended before the flash"; }
+  [ "$SECONDS" -lt "$deadline" ] || { kill "$pid"; fail "SIGTERM run: no flash after ${limit}s"; }
+  sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+out="$work/sigterm.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after SIGTERM during the flash (expected 0)"; }
+grep -qF "stopping now would leave the drive unusable" "$out" || { cat "$out"; fail "SIGTERM: no warning"; }
+grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "SIGTERM: the drive is not listed at VUD2 after the flash"; }
 
 # 4. No terminal, with consent: the main job's run.
 timeout "$limit" "$work/filled" --yes </dev/null > "$work/consent.txt" 2>&1

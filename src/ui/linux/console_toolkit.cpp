@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "os/clock.h"
 #include "ui/application.h"
 #include "ui/linux/console_screen.h"
+#include "ui/worker_thread.h"
 
 namespace tarvo::ui {
 
@@ -27,6 +29,77 @@ std::vector<std::string> takeConsoleOptions(const std::vector<std::string>& args
   return rest;
 }
 
+namespace {
+
+// The write end of the running console's signal pipe; -1 when none runs.
+volatile sig_atomic_t signalFd = -1;
+constexpr int kStopWatcher = 0;  // the byte that ends the watcher thread
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void onSignal(int sig) {
+  // Only what is safe in a handler: the signal's number into the pipe.
+  const int saved = errno;
+  if (signalFd >= 0) {
+    const char c = char(sig);
+    [[maybe_unused]] ssize_t n = ::write(signalFd, &c, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+void ConsoleToolkit::installSignals() {
+  if (!options_.handleSignals || signalFd >= 0 || ::pipe(signalPipe_) != 0) return;
+  signalFd = signalPipe_[1];
+  // The watcher hands a signal to the window thread: it may wake the loop,
+  // which a signal handler may not.
+  watcher_ = std::thread([this] {
+    char c;
+    for (;;) {
+      const ssize_t n = ::read(signalPipe_[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == kStopWatcher) return;
+      pendingSignal_ = c;
+      wakeLoop();
+    }
+  });
+  struct sigaction sa = {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;  // a drive command or a wait in progress is not cut short
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &sa, &previous_[i]);
+}
+
+void ConsoleToolkit::removeSignals() {
+  if (!watcher_.joinable()) return;
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  signalFd = -1;
+  const char stop = kStopWatcher;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe_[1], &stop, 1);
+  watcher_.join();
+  ::close(signalPipe_[0]);
+  ::close(signalPipe_[1]);
+}
+
+bool ConsoleToolkit::writing() { return WorkerThread::liveCount() > 0; }
+
+void ConsoleToolkit::takeSignal() {
+  if (pendingSignal_.exchange(0) == 0) return;
+  closeRequested_ = true;
+  // A flash in progress is never cut short: the drive would not start again.
+  if (writing() && !warned_) {
+    warned_ = true;
+    write("Interrupted: stopping now would leave the drive unusable. The program ends after the flash.\n");
+  }
+}
+
+bool ConsoleToolkit::closeNow(bool mainForm) {
+  takeSignal();
+  // A question closed is only a refusing answer; the main form closed ends
+  // the program, which must wait for every flash.
+  return closeRequested_ && !(mainForm && writing());
+}
+
 ConsoleToolkit::ConsoleToolkit(ConsoleOptions options) : options_(options) {
   interactive_ = ::isatty(options_.inFd) == 1;
   outputIsTerminal_ = ::isatty(options_.outFd) == 1;
@@ -36,9 +109,11 @@ ConsoleToolkit::ConsoleToolkit(ConsoleOptions options) : options_(options) {
   if (::pipe(wakePipe_) == 0) {
     for (int fd : wakePipe_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
+  installSignals();
 }
 
 ConsoleToolkit::~ConsoleToolkit() {
+  removeSignals();
   endProgressLine();
   for (int fd : wakePipe_)
     if (fd >= 0) ::close(fd);
@@ -219,6 +294,12 @@ void ConsoleToolkit::modalStarted(Form& form, size_t index) {
   flushChanges();
   write("\n" + describe(transcript_[index]));
   std::vector<Button*> bs = choices(form);
+  if (closeNow(false)) {
+    // Interrupted: every question is closed, as its close box would.
+    write("-> close (interrupted)\n");
+    form.close();
+    return;
+  }
   if (interactive_) {
     prompting_ = &form;
     prompt(form);
@@ -339,6 +420,12 @@ void ConsoleToolkit::modalIdle(Form& form) {
     HeadlessToolkit::modalIdle(form);
     return;
   }
+  if (closeNow(false)) {
+    write("\n-> close (interrupted)\n");
+    prompting_ = nullptr;
+    form.close();
+    return;
+  }
   if (inputEnded_) {
     // The terminal is gone: the refusing answer.
     write("\n-> close (end of input)\n");
@@ -452,6 +539,7 @@ void ConsoleToolkit::act(const std::function<void()>& action) {
 
 void ConsoleToolkit::waitForMessage(int64_t deadline) {
   flushChanges();
+  takeSignal();
   Form* main = idleMainForm();
   // The main form acts only when the loop has nothing else to do.
   if (!main || hasPosted() || nextTimerDue() <= processClock().now()) {
@@ -459,6 +547,10 @@ void ConsoleToolkit::waitForMessage(int64_t deadline) {
     return;
   }
   if (busy(*main)) closeRefused_ = nullptr;
+  if (!busy(*main) && closeNow(true)) {
+    closeMain(*main, "interrupted", deadline);
+    return;
+  }
   if (interactive_)
     runMainForm(*main, deadline);
   else

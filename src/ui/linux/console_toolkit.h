@@ -26,10 +26,21 @@
 // consent option its default button is pressed once first, and the form is
 // closed when that button is enabled again.
 //
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP act as the close box: an open question
+// is closed (its refusing answer) and so is the main form once it is idle.
+// While a flash runs (a worker thread lives) the program never ends: the user
+// is told once that stopping would leave the drive unusable, and the main
+// form closes when the batch is over. Further signals change nothing. The
+// handler only writes to a pipe; a watcher thread wakes the window thread.
+//
 // On the virtual clock, a wait for the terminal with no timer due blocks in
 // the terminal itself: tests type their answers ahead.
 #pragma once
+#include <signal.h>
+
+#include <atomic>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -43,6 +54,9 @@ struct ConsoleOptions {
   int inFd = 0;          // where answers come from
   int outFd = 1;         // where forms and questions go
   int drive = 0;         // --drive N: entry N of the drive list (0: none given)
+  // SIGINT, SIGTERM and SIGHUP close the program as the window's close box
+  // does, never while a flash runs (see ConsoleToolkit).
+  bool handleSignals = true;
 };
 
 // Takes the console's own options ("--yes", "--consent") off the command line
@@ -73,6 +87,17 @@ class ConsoleToolkit : public HeadlessToolkit {
 
  private:
   enum class Input { Nothing, Line, Ended };
+
+  void installSignals();
+  void removeSignals();
+  // A worker (a flash) is running.
+  static bool writing();
+  // Takes a signal the watcher handed over: a close is requested, and while a
+  // flash runs the user is told once that it is not cut short.
+  void takeSignal();
+  // A close was requested and may happen now: a question's at once, the main
+  // form's only when nothing is being written.
+  bool closeNow(bool mainForm);
 
   void write(const std::string& text);
   void writeRaw(const std::string& text);
@@ -135,6 +160,13 @@ class ConsoleToolkit : public HeadlessToolkit {
   std::string lastPrompt_;
   // Without a terminal, with consent: the main form whose default button was pressed.
   const Form* pressedFor_ = nullptr;
+  // Signals: the pipe the handler writes, the thread that reads it.
+  int signalPipe_[2] = {-1, -1};
+  std::thread watcher_;
+  struct sigaction previous_[3] = {};
+  std::atomic<int> pendingSignal_{0};
+  bool closeRequested_ = false;
+  bool warned_ = false;
   // The main form whose close was refused (its close question said no).
   const Form* closeRefused_ = nullptr;
 };
