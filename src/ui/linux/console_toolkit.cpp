@@ -31,6 +31,18 @@ std::vector<std::string> takeConsoleOptions(const std::vector<std::string>& args
 
 namespace {
 
+// Texts joined by appending: `"literal" + std::string(...)` inserts at the
+// front of a temporary, on which GCC 12 at -O3 warns falsely (-Wrestrict).
+template <class... Parts>
+std::string joined(const Parts&... parts) {
+  std::string text;
+  (text += ... += parts);
+  return text;
+}
+
+// "N) Caption", a button offered as choice N.
+std::string numbered(size_t n, const Button& b) { return joined(" ", std::to_string(n), ") ", stripAccelerator(b.text())); }
+
 // The write end of the running console's signal pipe; -1 when none runs.
 volatile sig_atomic_t signalFd = -1;
 constexpr int kStopWatcher = 0;  // the byte that ends the watcher thread
@@ -139,7 +151,7 @@ void ConsoleToolkit::wakeLoop() {
 void ConsoleToolkit::write(const std::string& raw) {
   // Output that follows a prompt the user has not answered, or the progress
   // line, starts on a line of its own.
-  std::string text = (atPrompt_ || progressOpen_) && !raw.empty() && raw[0] != '\n' ? "\n" + raw : raw;
+  std::string text = (atPrompt_ || progressOpen_) && !raw.empty() && raw[0] != '\n' ? joined("\n", raw) : raw;
   atPrompt_ = false;
   progressOpen_ = false;
   writeRaw(text);
@@ -173,7 +185,7 @@ std::string ConsoleToolkit::screenText(Form& form) {
   std::string buttons;
   std::vector<Button*> bs = choices(form, true);
   for (size_t i = 0; i < bs.size(); ++i)
-    if (bs[i]) buttons += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+    if (bs[i]) buttons += numbered(i + 1, *bs[i]);
   if (!buttons.empty()) text += "  Buttons:" + buttons + "\n";
   return text;
 }
@@ -241,8 +253,7 @@ void ConsoleToolkit::showProgress(const ProgressState& p) {
     const std::string line = progressLine(p);
     if (progressOpen_ && line == progressShown_) return;
     if (atPrompt_) lastPrompt_.clear();
-    std::string text = progressOpen_ ? "\r" + std::string("  ") + line + "\033[K" : "  " + line;
-    if (atPrompt_) text = "\n" + text;
+    const std::string text = joined(atPrompt_ ? "\n" : "", progressOpen_ ? "\r  " : "  ", line, progressOpen_ ? "\033[K" : "");
     atPrompt_ = false;
     writeRaw(text);
     progressOpen_ = true;
@@ -259,7 +270,7 @@ void ConsoleToolkit::showProgress(const ProgressState& p) {
   if (!statusChanged && !stepped) return;
   if (atPrompt_) lastPrompt_.clear();
   std::string pct = std::to_string(p.percent);
-  write("  " + (p.status.empty() ? std::string() : p.status + " ") + pct + " %\n");
+  write(joined("  ", p.status, p.status.empty() ? "" : " ", pct, " %\n"));
 }
 
 void ConsoleToolkit::endProgressLine() {
@@ -284,7 +295,7 @@ void ConsoleToolkit::prompt(Form& form) {
   std::string line = "Choose:";
   std::vector<Button*> bs = choices(form);
   for (size_t i = 0; i < bs.size(); ++i)
-    line += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+    line += numbered(i + 1, *bs[i]);
   line += " 0) close\n> ";
   write(line);
   atPrompt_ = true;
@@ -292,7 +303,7 @@ void ConsoleToolkit::prompt(Form& form) {
 
 void ConsoleToolkit::modalStarted(Form& form, size_t index) {
   flushChanges();
-  write("\n" + describe(transcript_[index]));
+  write(joined("\n", describe(transcript_[index])));
   std::vector<Button*> bs = choices(form);
   if (closeNow(false)) {
     // Interrupted: every question is closed, as its close box would.
@@ -509,7 +520,7 @@ std::string ConsoleToolkit::mainPromptText(Form& main) {
   ComboBox* list = pickList(main);
   std::vector<Button*> bs = choices(main, true);
   for (size_t i = 0; i < bs.size(); ++i)
-    if (bs[i]) text += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+    if (bs[i]) text += numbered(i + 1, *bs[i]);
   text += " 0) close";
   if (list) text += " d N) entry N of the list";
   text += "\n> ";
