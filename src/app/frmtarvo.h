@@ -133,6 +133,8 @@ class TTarvoMain : public ui::Form {
   // Runs listDrives over the active path and fills cboDrives.
   void listDrives();
   int countFittingDrives();
+  // The drive of list entry `entry` (0-based) is present and the package fits it.
+  bool entryFits(int entry);
 
  private:
   void design();

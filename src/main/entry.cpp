@@ -54,7 +54,9 @@ int tarvoMain(StartupEnvironment env) {
   return tarvoMain(std::move(env), updateFailed);
 }
 
-int tarvoMain(StartupEnvironment env, bool& updateFailed) {
+int tarvoMain(StartupEnvironment env, bool& updateFailed) { return tarvoMain(std::move(env), updateFailed, {}); }
+
+int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<void(TTarvoMain&)>& created) {
   ui::Application& app = ui::application();
   const std::span<uint8_t, pkg::kPackageSize> package = env.package;
   std::unique_ptr<TTarvoMain> main;
@@ -63,6 +65,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed) {
     app.setTitle("Tarvo");
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
+    if (created) created(*main);
     forms.push_back(std::make_unique<TInvalidUser>(main.get()));
     forms.push_back(std::make_unique<TNoProperDrive>(main.get()));
     forms.push_back(std::make_unique<TMostUpdate>(main.get()));

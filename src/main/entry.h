@@ -26,6 +26,8 @@ int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts);
 int tarvoMain(StartupEnvironment env);
 // The same; `updateFailed` tells whether an update run ended with a failure.
 int tarvoMain(StartupEnvironment env, bool& updateFailed);
+// The same; `created` runs once the main window exists, before the message loop.
+int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<void(TTarvoMain&)>& created);
 
 // The mode of a package as its settings decode (0 when the mode character is
 // not a digit).

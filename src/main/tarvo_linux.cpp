@@ -27,10 +27,19 @@ int main(int argc, char** argv) {
     case tarvo::TerminalCommand::Action::Run: break;
   }
   tarvo::ui::ConsoleToolkit toolkit(cmd.console);
+  // An image file replaces the release, and its fit rules with it: said once,
+  // before any question.
+  for (const std::string& a : cmd.programArgs)
+    if (tarvo::switchesFitRulesOff(a))
+      std::printf("Image file %s: the release's fit rules are off; every listed drive may be updated with it.\n",
+                  a.c_str());
+  std::fflush(stdout);
   bool updateFailed = false;
   const int code = tarvo::tarvoMain(
       tarvo::StartupEnvironment{cmd.programArgs, tarvo::packageRegion(), tarvo::programScsiHosts(),
                                 tarvo::readFileFromDisk, {}, {}, {}, {}},
-      updateFailed);
+      updateFailed, [&toolkit](tarvo::TTarvoMain& window) {
+        toolkit.setEntryFits([&window](const tarvo::ui::ComboBox&, int entry) { return window.entryFits(entry); });
+      });
   return tarvo::terminalExitCode(code, updateFailed);
 }

@@ -1,6 +1,8 @@
 #include "main/terminal_command_line.h"
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "package/package.h"
 #include "package/settings.h"
@@ -120,6 +122,13 @@ std::string versionText(std::span<uint8_t, pkg::kPackageSize> package) {
   for (int g = 0; g < int(settings.imageCount) && g < pkg::kGroupCount; ++g)
     text += "  group " + std::to_string(g) + ": new revision " + std::string(view.newRevision(g)) + "\n";
   return text;
+}
+
+bool switchesFitRulesOff(const std::string& arg) {
+  std::string upper;
+  for (char c : arg) upper += char(c >= 'a' && c <= 'z' ? c - 32 : c);
+  std::error_code ec;
+  return upper != "/S" && std::filesystem::is_regular_file(arg, ec);
 }
 
 int terminalExitCode(int windowCode, bool updateFailed) {

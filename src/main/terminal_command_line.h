@@ -28,6 +28,9 @@ TerminalCommand readTerminalCommand(const std::vector<std::string>& args);
 std::string helpText(const std::string& programName);
 // The program's version and the release its package carries.
 std::string versionText(std::span<uint8_t, pkg::kPackageSize> package);
+// The argument names an image file the program will read, which turns the
+// release's fit rules off (every drive is offered).
+bool switchesFitRulesOff(const std::string& arg);
 // The exit code of a finished run: the window's, or kExitUpdateFailed when the
 // run's update failed and the window's code would read as success.
 int terminalExitCode(int windowCode, bool updateFailed);

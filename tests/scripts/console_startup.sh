@@ -189,6 +189,17 @@ out="$work/sigterm.txt"
 grep -qF "stopping now would leave the drive unusable" "$out" || { cat "$out"; fail "SIGTERM: no warning"; }
 grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "SIGTERM: the drive is not listed at VUD2 after the flash"; }
 
+# 8. An image file on the command line: the fit rules are off (said before any
+# question), both drives may be updated, so --yes alone updates none.
+timeout "$limit" "$work/filled" --yes "$work/demo-image.bin" </dev/null > "$work/image.txt" 2>&1
+rc=$?
+out="$work/image.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc with an image file and --yes (expected 0)"; }
+head -1 "$out" | grep -qF "fit rules are off" || { cat "$out"; fail "the fit rules off are not said first"; }
+[ "$(grep -cF "(may be updated)" "$out")" -eq 2 ] || { cat "$out"; fail "the list's verdicts with an image file"; }
+grep -qF -- "name one with --drive <entry>" "$out" || { cat "$out"; fail "--yes took a drive of two"; }
+grep -qF "Programming" "$out" && { cat "$out"; fail "a drive was flashed without --drive"; }
+
 # 4. No terminal, with consent: the main job's run.
 timeout "$limit" "$work/filled" --yes </dev/null > "$work/consent.txt" 2>&1
 rc=$?

@@ -33,11 +33,19 @@ bool sameRow(const Control& a, const Control& b) {
 
 }  // namespace
 
-std::string listLines(const ComboBox& list) {
+std::string listLines(const ComboBox& list, const EntryNote& note) {
   std::string text;
-  for (size_t i = 0; i < list.items().size(); ++i)
-    text += std::string(int(i) == list.itemIndex() ? "  * d" : "    d") + std::to_string(i + 1) + ") " +
-            list.items()[i] + "\n";
+  for (size_t i = 0; i < list.items().size(); ++i) {
+    text += int(i) == list.itemIndex() ? "  * d" : "    d";
+    text += std::to_string(i + 1);
+    text += ") ";
+    text += list.items()[i];
+    if (const std::string n = note ? note(list, int(i)) : std::string(); !n.empty()) {
+      text += "  ";
+      text += n;
+    }
+    text += "\n";
+  }
   return text;
 }
 
@@ -56,7 +64,7 @@ std::string progressLine(const ProgressState& p, int barWidth) {
          " %";
 }
 
-Screen readScreen(const Form& form) {
+Screen readScreen(const Form& form, const EntryNote& note) {
   std::vector<const Control*> shown;
   for (const auto& c : form.controls())
     if (onScreen(*c)) shown.push_back(c.get());
@@ -104,7 +112,7 @@ Screen readScreen(const Form& form) {
     if (r == barRow || r == statusRow)
       for (const Control* c : rows[r])
         if (c->kind() == ControlKind::ComboBox)
-          screen.lines.push_back({ScreenLine::Kind::List, c, listLines(static_cast<const ComboBox&>(*c))});
+          screen.lines.push_back({ScreenLine::Kind::List, c, listLines(static_cast<const ComboBox&>(*c), note)});
     if (r == barRow || r == statusRow) {
       if (r == statusRow) {
         for (const Control* c : rows[r]) {
@@ -126,7 +134,7 @@ Screen readScreen(const Form& form) {
       if (c->kind() == ControlKind::ComboBox) {
         if (!text.empty()) screen.lines.push_back({ScreenLine::Kind::Text, rows[r].front(), text});
         text.clear();
-        screen.lines.push_back({ScreenLine::Kind::List, c, listLines(static_cast<const ComboBox&>(*c))});
+        screen.lines.push_back({ScreenLine::Kind::List, c, listLines(static_cast<const ComboBox&>(*c), note)});
         continue;
       }
       const std::string t = trimmed(c->text());

@@ -4,12 +4,16 @@
 // progress bar with the status line above it and the label beside it as one
 // progress line. Buttons are not part of it: they are offered as choices.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/form.h"
 
 namespace tarvo::ui {
+
+// A note shown after a list entry (its verdict), by entry index; empty: none.
+using EntryNote = std::function<std::string(const ComboBox&, int)>;
 
 struct ScreenLine {
   enum class Kind { Text, List, Progress } kind = Kind::Text;
@@ -28,11 +32,11 @@ struct Screen {
   ProgressState progress;
 };
 
-Screen readScreen(const Form& form);
+Screen readScreen(const Form& form, const EntryNote& note = {});
 
 // The list's entries, one line each: "  * d1) text" for the selected one,
 // "    d2) text" for the others.
-std::string listLines(const ComboBox& list);
+std::string listLines(const ComboBox& list, const EntryNote& note = {});
 
 // "Programming .... [#########-----------]  45 %", `barWidth` cells wide.
 std::string progressLine(const ProgressState& progress, int barWidth = 20);

@@ -40,6 +40,25 @@ std::string joined(const Parts&... parts) {
   return text;
 }
 
+// Every line after the first (the caption) indented alike: a message's own
+// line breaks keep its lines together under its caption.
+std::string indented(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  bool first = true;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (!first && !line.empty() && !line.starts_with("  ")) out += "  ";
+    out += line;
+    if (end < text.size()) out += "\n";
+    first = false;
+    start = end + 1;
+  }
+  return out;
+}
+
 // "N) Caption", a button offered as choice N.
 std::string numbered(size_t n, const Button& b) { return joined(" ", std::to_string(n), ") ", stripAccelerator(b.text())); }
 
@@ -91,6 +110,50 @@ void ConsoleToolkit::removeSignals() {
   watcher_.join();
   ::close(signalPipe_[0]);
   ::close(signalPipe_[1]);
+}
+
+EntryNote ConsoleToolkit::entryNote() const {
+  if (!entryFits_) return {};
+  return [this](const ComboBox& list, int entry) {
+    return std::string(entryFits_(list, entry) ? "(may be updated)" : "(may not be updated)");
+  };
+}
+
+// The main form's drive list: its first shown drop-down list.
+static ComboBox* driveListOf(Form& form) {
+  for (const auto& c : form.controls())
+    if (c->kind() == ControlKind::ComboBox && c->showing()) return static_cast<ComboBox*>(c.get());
+  return nullptr;
+}
+
+bool ConsoleToolkit::applyDriveOption(Form& main) {
+  if (driveAppliedFor_ == &main) return true;
+  driveAppliedFor_ = &main;
+  if (options_.drive <= 0) return true;
+  ComboBox* list = driveListOf(main);
+  const int entry = options_.drive - 1;
+  const std::string n = std::to_string(options_.drive);
+  if (!list || entry >= int(list->items().size())) {
+    write(joined("-> --drive ", n, ": the list has no entry ", n, "\n"));
+    return false;
+  }
+  if (entryFits_ && !entryFits_(*list, entry)) {
+    write(joined("-> --drive ", n, ": the drive of entry ", n, " may not be updated\n"));
+    return false;
+  }
+  if (list->itemIndex() != entry) act([list, entry] { list->userSelect(entry); });
+  return true;
+}
+
+bool ConsoleToolkit::consentFitsSelection(Form& main) {
+  ComboBox* list = driveListOf(main);
+  if (!list || !entryFits_ || options_.drive > 0) return true;
+  int fitting = 0;
+  for (int i = 0; i < int(list->items().size()); ++i) fitting += entryFits_(*list, i) ? 1 : 0;
+  if (fitting == 1 && entryFits_(*list, list->itemIndex())) return true;
+  write(fitting == 0 ? "-> no listed drive may be updated\n"
+                     : "-> more than one listed drive may be updated: name one with --drive <entry>\n");
+  return false;
 }
 
 bool ConsoleToolkit::writing() { return WorkerThread::liveCount() > 0; }
@@ -167,7 +230,7 @@ void ConsoleToolkit::writeRaw(const std::string& text) {
 }
 
 std::string ConsoleToolkit::screenText(Form& form) {
-  const Screen screen = readScreen(form);
+  const Screen screen = readScreen(form, entryNote());
   std::string text = "[" + form.caption() + "]\n";
   for (const ScreenLine& line : screen.lines) {
     switch (line.kind) {
@@ -204,7 +267,7 @@ void ConsoleToolkit::formShown(Form& form) {
   printedForm_ = &form;
   shownLines_.clear();
   closeRefused_ = nullptr;
-  const Screen screen = readScreen(form);
+  const Screen screen = readScreen(form, entryNote());
   for (const ScreenLine& line : screen.lines)
     if (line.kind != ScreenLine::Kind::Progress) shownLines_[line.key] = line.text;
   lastStem_ = statusStem(screen.progress.status);
@@ -225,7 +288,7 @@ void ConsoleToolkit::flushChanges() {
   changed_ = false;
   Form* form = application().mainForm();
   if (!form || form != printedForm_ || !form->visible()) return;
-  const Screen screen = readScreen(*form);
+  const Screen screen = readScreen(*form, entryNote());
   // The progress line first: an open one is finished before other lines.
   showProgress(screen.progress);
   for (const ScreenLine& line : screen.lines) {
@@ -303,7 +366,7 @@ void ConsoleToolkit::prompt(Form& form) {
 
 void ConsoleToolkit::modalStarted(Form& form, size_t index) {
   flushChanges();
-  write(joined("\n", describe(transcript_[index])));
+  write(joined("\n", indented(describe(transcript_[index]))));
   std::vector<Button*> bs = choices(form);
   if (closeNow(false)) {
     // Interrupted: every question is closed, as its close box would.
@@ -578,6 +641,7 @@ void ConsoleToolkit::runMainForm(Form& main, int64_t deadline) {
     closeMain(main, "end of input", deadline);
     return;
   }
+  applyDriveOption(main);
   std::string line;
   if (nextLine(line)) {
     lastPrompt_.clear();
@@ -597,6 +661,12 @@ void ConsoleToolkit::runMainForm(Form& main, int64_t deadline) {
 }
 
 void ConsoleToolkit::runMainFormUnattended(Form& main, int64_t deadline) {
+  if (!busy(main) && pressedFor_ != &main && options_.consent &&
+      (!applyDriveOption(main) || !consentFitsSelection(main))) {
+    pressedFor_ = &main;
+    closeMain(main, "no terminal", deadline);
+    return;
+  }
   if (!busy(main)) {
     Button* pressable = defaultButton(main);
     if (!options_.consent) {

@@ -39,6 +39,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 #include <string>
@@ -70,6 +71,11 @@ class ConsoleToolkit : public HeadlessToolkit {
   ~ConsoleToolkit() override;
 
   bool interactive() const { return interactive_; }
+  // Tells whether the drive of a list entry may be updated: each entry of the
+  // main form's list shows its verdict, and without a terminal the consent
+  // option presses Update only for a drive that may be (the one preselected
+  // when exactly one may, else the one --drive names).
+  void setEntryFits(std::function<bool(const ComboBox&, int)> fits) { entryFits_ = std::move(fits); }
   // Prints a form's state (the front-end calls it when the window changes).
   void printState(const Form& form);
 
@@ -88,6 +94,13 @@ class ConsoleToolkit : public HeadlessToolkit {
  private:
   enum class Input { Nothing, Line, Ended };
 
+  EntryNote entryNote() const;
+  // Applies --drive once to the main form's list; false (and says why) when
+  // the drive it names may not be updated or is not in the list.
+  bool applyDriveOption(Form& main);
+  // Without a terminal: whether the consent option may press Update for the
+  // selected entry; says why not.
+  bool consentFitsSelection(Form& main);
   void installSignals();
   void removeSignals();
   // A worker (a flash) is running.
@@ -166,6 +179,8 @@ class ConsoleToolkit : public HeadlessToolkit {
   struct sigaction previous_[3] = {};
   std::atomic<int> pendingSignal_{0};
   bool closeRequested_ = false;
+  std::function<bool(const ComboBox&, int)> entryFits_;
+  const Form* driveAppliedFor_ = nullptr;
   bool warned_ = false;
   // The main form whose close was refused (its close question said no).
   const Form* closeRefused_ = nullptr;

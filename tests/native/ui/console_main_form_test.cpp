@@ -307,6 +307,53 @@ TEST_F(ConsoleMainFormTest, WithoutTerminal) {
   }
 }
 
+TEST_F(ConsoleMainFormTest, ConsentWithoutTerminalNamesTheDrive) {
+  struct Case {
+    const char* name;
+    std::vector<bool> fits;  // per list entry
+    int selected;            // preselected entry
+    int drive;               // --drive (0: none)
+    int goClicks;
+    int selectedAtGo;
+    std::string shows;
+  };
+  const Case cases[] = {
+      {"one drive may be updated, preselected: taken", {true, false, false}, 0, 0, 1, 0, "-> Go\n"},
+      {"two may be updated: --drive needed", {true, true, false}, 0, 0, 0, -1,
+       "-> more than one listed drive may be updated: name one with --drive <entry>\n-> close (no terminal)\n"},
+      {"none may be updated", {false, false, false}, 0, 0, 0, -1, "-> no listed drive may be updated\n"},
+      {"--drive 2 of two that may be: selected, then Go", {true, true, false}, 0, 2, 1, 1, "-> Go\n"},
+      {"--drive 3 may not be updated", {true, true, false}, 0, 3, 0, -1,
+       "-> --drive 3: the drive of entry 3 may not be updated\n"},
+      {"--drive 9: no such entry", {true, false, false}, 0, 9, 0, -1, "-> --drive 9: the list has no entry 9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application().reset();
+    Pipe in;
+    ConsoleOptions o{true, in.fd[0], out.fd[1], c.drive};
+    ConsoleToolkit tk(o);
+    tk.setEntryFits([&c](const ComboBox&, int e) { return c.fits[size_t(e)]; });
+    MainForm m;
+    m.list.setItemIndex(c.selected);
+    int selectedAtGo = -1;
+    m.go.onClick = [&] {
+      ++m.goClicks;
+      selectedAtGo = m.list.itemIndex();
+    };
+    application().run();
+    EXPECT_EQ(deadlock, "");
+    EXPECT_EQ(m.goClicks, c.goClicks);
+    EXPECT_EQ(selectedAtGo, c.selectedAtGo);
+    const std::string text = drain(out.fd[0]);
+    EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+    // The list in full, each entry with its verdict.
+    EXPECT_NE(text.find(std::string("d3) F: three  ") + (c.fits[2] ? "(may be updated)" : "(may not be updated)")),
+              std::string::npos)
+        << text;
+  }
+}
+
 TEST_F(ConsoleMainFormTest, RefusedCloseIsAskedAgainOnlyAfterTheFormWasBusy) {
   Pipe in;
   ConsoleToolkit tk({false, in.fd[0], out.fd[1]});
