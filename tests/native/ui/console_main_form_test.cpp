@@ -5,7 +5,12 @@
 #if defined(__linux__)
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_fixture.h"
@@ -13,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/linux/console_toolkit.h"
 #include "ui/message_dialog.h"
+#include "ui/worker_thread.h"
 
 namespace tarvo::ui {
 namespace {
@@ -352,6 +358,84 @@ TEST_F(ConsoleMainFormTest, ConsentWithoutTerminalNamesTheDrive) {
               std::string::npos)
         << text;
   }
+}
+
+// Sends the process a signal as a user or the system would, and gives the
+// console's watcher the moment it needs to hand it over (real time: the
+// virtual clock stands still while this thread runs).
+void sendSignal(int sig) {
+  ASSERT_EQ(::kill(::getpid(), sig), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// A flash on a worker thread for `ms` of process time.
+class Flash : public WorkerThread {
+ public:
+  explicit Flash(int ms) : WorkerThread(true), ms_(ms) {}
+
+ protected:
+  void execute() override { processClock().sleepMs(ms_); }
+
+ private:
+  int ms_;
+};
+
+TEST_F(ConsoleMainFormTest, SignalsActAsTheCloseBoxButNeverEndAFlash) {
+  struct Case {
+    const char* name;
+    int sig;
+    bool duringFlash;
+    double closedAtMs;
+  };
+  const Case cases[] = {
+      {"Ctrl-C at the prompt: closed at once", SIGINT, false, 100.0},
+      {"SIGHUP at the prompt", SIGHUP, false, 100.0},
+      {"Ctrl-C twice during a flash: closed when it is over", SIGINT, true, 600.0},
+      {"SIGTERM twice during a flash", SIGTERM, true, 600.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application().reset();
+    Pty pty;
+    ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+    MainForm m;
+    Flash* flash = nullptr;
+    bool flashDone = false;
+    // Go: both buttons off while a 600 ms flash runs; on again after it.
+    m.go.onClick = [&] {
+      ++m.goClicks;
+      m.go.setEnabled(false);
+      m.quit.setEnabled(false);
+      flash = new Flash(600);
+      flash->freeOnTerminate = true;
+      flash->onTerminate = [&](WorkerThread&) {
+        flashDone = true;
+        m.go.setEnabled(true);
+        m.quit.setEnabled(true);
+      };
+      flash->start();
+    };
+    if (c.duringFlash) pty.type("1\n");
+    Timer& signals = m.form.addTimer("tmrSignals");
+    int sent = 0;
+    signals.setInterval(100);
+    signals.onTimer = [&] {
+      sendSignal(c.sig);
+      if (++sent == (c.duringFlash ? 2 : 1)) signals.stop();
+    };
+    signals.start();
+    const double start = double(processClock().now());
+    application().run();
+    EXPECT_EQ(deadlock, "");
+    ASSERT_EQ(m.closedAt.size(), 1u);
+    EXPECT_DOUBLE_EQ((m.closedAt[0] - start) * 1000.0 / double(processClock().frequency()), c.closedAtMs);
+    EXPECT_EQ(flashDone, c.duringFlash);
+    EXPECT_EQ(m.quitClicks, 0);
+    const std::string text = drain(out.fd[0]);
+    EXPECT_EQ(count(text, "-> close (interrupted)\n"), 1u) << text;
+    EXPECT_EQ(count(text, "stopping now would leave the drive unusable"), c.duringFlash ? 1u : 0u) << text;
+  }
+  EXPECT_EQ(WorkerThread::liveCount(), 0);
 }
 
 TEST_F(ConsoleMainFormTest, RefusedCloseIsAskedAgainOnlyAfterTheFormWasBusy) {
