@@ -12,9 +12,10 @@
 // The application's main form (non-modal) is run from the terminal too: while
 // the message loop is idle and no modal form is up, its enabled, visible
 // buttons are offered as numbered choices (a disabled one keeps its number and
-// is left out), with its drop-down list's entries when there is more than one
-// ("d N" picks entry N as a user's selection would). A form whose buttons are all disabled is busy (an update running):
-// nothing is offered and nothing closes it until a button is enabled again.
+// is left out); when its drop-down list has more than one entry, "d N" picks
+// entry N as a user's selection would. A form whose buttons are all disabled
+// is busy (an update running): nothing is offered and nothing closes it until
+// a button is enabled again.
 // A shown form is printed as its screen (console_screen.h): reading order,
 // the labels of a row on one line, the list with its entry numbers. Later
 // changes of the main form are printed when the loop waits next, only the
@@ -22,6 +23,7 @@
 // terminal output rewritten in place and ended when other output follows or
 // the progress is reset; otherwise a line when the status changes (not its
 // growing dots) and at every tenth.
+//
 // Without a terminal the main form is closed as soon as it is idle; with the
 // consent option its default button is pressed once first, and the form is
 // closed when that button is enabled again.
