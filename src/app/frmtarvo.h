@@ -120,6 +120,9 @@ class TTarvoMain : public ui::Form {
   uint8_t batchSuccess = 0;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
+  // An update run of this process ended with a failure (the exit code keeps
+  // the window's values; the terminal program reports it).
+  bool updateFailed = false;
   uint8_t updateDone = 0;
   // The startup asked for termination (also when a bad command-line argument
   // did, and the sequence went on); an update must not start afterwards.
@@ -133,6 +136,8 @@ class TTarvoMain : public ui::Form {
   // Runs listDrives over the active path and fills cboDrives.
   void listDrives();
   int countFittingDrives();
+  // The drive of list entry `entry` (0-based) is present and the package fits it.
+  bool entryFits(int entry);
 
  private:
   void design();

@@ -97,6 +97,7 @@ void TTarvoMain::completeBatch() {
   batchBusy = false;
 
   if (!batchSuccess) {
+    updateFailed = true;
     if (autoCloseMessages) armAutoClose("Error");
     processClock().sleepMs(kSettleMs);
     if (!silent) {

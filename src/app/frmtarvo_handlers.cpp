@@ -34,6 +34,11 @@ void TTarvoMain::listDrives() {
 
 int TTarvoMain::countFittingDrives() { return tarvo::countFittingDrives(pathRecords()); }
 
+bool TTarvoMain::entryFits(int entry) {
+  const DriveRecord* r = driveList.recordOfEntry(pathRecords(), entry);
+  return r && r->present == 1 && r->matched == 1;
+}
+
 namespace {
 
 // The revision labels after the text of lblUpdateMsg, 10 pixels apart, each

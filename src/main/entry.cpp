@@ -57,6 +57,13 @@ int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, Seria
 }
 
 int tarvoMain(StartupEnvironment env) {
+  bool updateFailed = false;
+  return tarvoMain(std::move(env), updateFailed);
+}
+
+int tarvoMain(StartupEnvironment env, bool& updateFailed) { return tarvoMain(std::move(env), updateFailed, {}); }
+
+int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<void(TTarvoMain&)>& created) {
   ui::Application& app = ui::application();
   const std::span<uint8_t, pkg::kPackageSize> package = env.package;
   std::unique_ptr<TTarvoMain> main;
@@ -65,6 +72,7 @@ int tarvoMain(StartupEnvironment env) {
     app.setTitle("Tarvo");
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
+    if (created) created(*main);
     forms.push_back(std::make_unique<TInvalidUser>(main.get()));
     forms.push_back(std::make_unique<TNoProperDrive>(main.get()));
     forms.push_back(std::make_unique<TMostUpdate>(main.get()));
@@ -81,6 +89,7 @@ int tarvoMain(StartupEnvironment env) {
   // Without a main window the startup never set an exit code: a caller of
   // mode 6 must still not read success.
   const int exitCode = main ? main->exitCode : (packageMode(package) == 6 ? 259 : 0);
+  updateFailed = main && main->updateFailed;
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();

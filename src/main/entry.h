@@ -37,6 +37,10 @@ int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, Seria
 // application's title and a stop icon, and the exit code is 259 when the
 // package's mode is 6 (a damaged mode character is not 6), else 0.
 int tarvoMain(StartupEnvironment env);
+// The same; `updateFailed` tells whether an update run ended with a failure.
+int tarvoMain(StartupEnvironment env, bool& updateFailed);
+// The same; `created` runs once the main window exists, before the message loop.
+int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<void(TTarvoMain&)>& created);
 
 // The mode of a package as its settings decode (0 when the mode character is
 // not a digit).
