@@ -17,6 +17,8 @@
 #include "atapi/atapi_device.h"
 #include "atapi/scsi_host.h"
 #include "os/os_info.h"
+#include "package/language.h"
+#include "package/mode_rules.h"
 #include "package/package.h"
 #include "package/package_layout.h"
 #include "ui/control.h"
@@ -156,7 +158,7 @@ class TTarvoMain : public ui::Form {
   void refreshDrives();
   void successSteps();
   void resetProgress();
-  void showRestartDialog(ui::Form& dialog, bool autoClose);
+  void showRestartDialog(RestartDialog kind);
 
   bool batchBusy = false;      // a batch is being chosen, prepared or run
   bool startingWorkers = false;  // the completion is held back meanwhile

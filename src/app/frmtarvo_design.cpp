@@ -3,6 +3,7 @@
 #include "app/frmtarvo.h"
 
 #include "app/startup_texts.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 
 namespace tarvo {
@@ -106,9 +107,9 @@ void TTarvoMain::translate(int32_t lang) {
   lblUpdateMsg.setText(texts::updatedFromStart(lang));
   lblTo.setText(texts::to(lang));
   lblMsg.setText(texts::message(lang));
-  cmdUpdate.setText(texts::update(lang, globalSettings.mode));
+  cmdUpdate.setText(texts::update(lang, modeRules(globalSettings.mode).updateButtonSaysStart));
   cmdClose.setText(texts::close(lang));
-  if (lang == 2) useJapaneseFonts();
+  if (languageOf(lang) == Language::Japanese) useJapaneseFonts();
   translatedMessageFont_ = lblUpdateMsg.font();
 }
 

@@ -18,7 +18,10 @@ namespace tarvo {
 
 namespace {
 
-constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+// The exit code of a package whose mode digit cannot be read (STILL_ACTIVE,
+// "not done", as in the mode that reports its outcome).
+constexpr int32_t kExitModeUnreadable = 259;
 
 // The refusal of a damaged package: English, since the language digit itself
 // may be the bad one.
@@ -105,10 +108,13 @@ void TTarvoMain::startup() {
   // refused with its own message instead of a conversion error.
   const bool silentSwitch = hasSilentSwitch(env_.args);
   if (PackageProblems problems = checkOptionCharacters(package_.view()); !problems.empty()) {
+    // The mode digit may be readable though others are not: its exit code and
+    // self-closing boxes hold; an unreadable one counts as "not done".
     const char modeChar = package_.view().optionChar(1);
     const bool modeReadable = modeChar >= '0' && modeChar <= '9';
-    exitCode = (!modeReadable || modeChar == '6') ? 259 : 0;
-    if (modeChar == '4' || modeChar == '6') autoCloseMessages = 1;
+    const ModeRules& rules = modeRules(modeReadable ? modeChar - '0' : -1);
+    exitCode = modeReadable ? rules.startExitCode : kExitModeUnreadable;
+    if (rules.autoCloseMessages) autoCloseMessages = 1;
     armAutoClose("Error");
     if (!silentSwitch) ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
     endProgram();
@@ -116,9 +122,9 @@ void TTarvoMain::startup() {
   }
   decodeSettings(package_, globalSettings);
   const int32_t lang = globalSettings.language;
-  const int32_t mode = globalSettings.mode;
-  exitCode = mode == 6 ? 259 : 0;
-  autoCloseMessages = (mode == 4 || mode == 6) ? 1 : 0;
+  const ModeRules& rules = modeRules(globalSettings.mode);
+  exitCode = rules.startExitCode;
+  autoCloseMessages = rules.autoCloseMessages ? 1 : 0;
 
   // Step 5.
   if (globalSettings.checkBattery) {
@@ -188,7 +194,7 @@ void TTarvoMain::startup() {
   if (lastError == kAccessDenied) {
     armAutoClose(texts::accessCaption(lang));
     if (!silent) {
-      if (mode == 1 || mode == 7 || lang == 2) {
+      if (rules.accessDeniedDialog || languageOf(lang) == Language::Japanese) {
         TInvalidUser dialog(this);
         dialog.Translate(lang);
         dialog.showModal();
@@ -208,14 +214,16 @@ void TTarvoMain::startup() {
   const std::string model(package_.view().modelName());
   if (countFittingDrives() == 0) {
     std::string message;
-    if (mode == 1 || mode == 7) {
-      if (!silent) {
-        TNoProperDrive dialog(this);
-        dialog.Translate(lang);
-        dialog.showModal();
-      }
-    } else if (mode != 5) {
-      message = texts::noMatch(lang, model, driveListText);
+    switch (rules.noDriveNotice) {
+      case NoDriveNotice::Dialog:
+        if (!silent) {
+          TNoProperDrive dialog(this);
+          dialog.Translate(lang);
+          dialog.showModal();
+        }
+        break;
+      case NoDriveNotice::Message: message = texts::noMatch(lang, model, driveListText); break;
+      case NoDriveNotice::None: break;
     }
     armAutoClose("Error");
     if (!message.empty() && !silent) ui::messageDialog(message, ui::DialogType::Error, ui::dbOK);
@@ -227,7 +235,7 @@ void TTarvoMain::startup() {
   const int32_t style = globalSettings.noticeStyle;
   const bool noticeOn = style == 1 || style == 2;
   if (silent) {
-  } else if ((mode == 0 || mode == 4 || mode == 6) && noticeOn) {
+  } else if (rules.startupNotice == StartupNotice::Notice && noticeOn) {
     const std::string text = texts::notice(lang, model, style == 2);
     if (autoCloseMessages) {
       armAutoClose("Warning");
@@ -236,14 +244,8 @@ void TTarvoMain::startup() {
       endProgram();
       return;
     }
-  } else if (mode == 1 && style != 0) {
+  } else if (rules.startupNotice == StartupNotice::Preparation && style != 0) {
     if (ui::messageDialog(texts::preparation(lang), ui::DialogType::Warning, ui::dbOK | ui::dbCancel) != ui::mrOk) {
-      endProgram();
-      return;
-    }
-  } else if (mode == 2 && noticeOn) {
-    if (ui::messageDialog(texts::notice(lang, model, style == 2), ui::DialogType::Warning, ui::dbYes | ui::dbNo) !=
-        ui::mrYes) {
       endProgram();
       return;
     }

@@ -13,6 +13,7 @@
 #include "dialogs/frmshowmsg.h"
 #include "dialogs/frmupdatecfm.h"
 #include "dialogs/frmwarningqv.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 #include "ui/application.h"
 #include "ui/message_dialog.h"
@@ -84,7 +85,7 @@ void TTarvoMain::cmdUpdateClick() {
     if (globalSettings.exitWhenDone) endProgram();
     step = Step::EndCommand;
   }
-  if (step == Step::Go && globalSettings.mode == 3 && !globalSettings.unattended) {
+  if (step == Step::Go && modeRules(globalSettings.mode).warnsBeforeUpdate && !globalSettings.unattended) {
     uint8_t proceed = 0;  // closing the window is no consent
     TfrmWarning warning(this);
     warning.SetAnswer(&proceed);
@@ -124,7 +125,7 @@ TTarvoMain::Step TTarvoMain::chooseSingleDrive() {
 
   if (needsQuestion(*drive)) {
     uint8_t proceed = 0;
-    if (globalSettings.mode == 1) {
+    if (modeRules(globalSettings.mode).currentDriveQuestion == CurrentDriveQuestion::NoticeOnly) {
       TMostUpdate dialog(this);
       dialog.Translate(globalSettings.language);
       dialog.showModal();
@@ -266,15 +267,13 @@ TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
     return Step::Go;
   }
   const int32_t lang = globalSettings.language;
-  switch (globalSettings.mode) {
-    case 0:
-    case 2:
+  switch (modeRules(globalSettings.mode).drivePreparation) {
+    case DrivePreparation::DiscAndTray:
       if (globalSettings.checkDiscAndTray) {
         if (Step step = discAndTray(device); step != Step::Go) return step;
       }
       break;
-    case 1:
-    case 7:
+    case DrivePreparation::ConfirmAndEject:
       if (!globalSettings.unattended) {
         uint8_t proceed = 0;
         TUpdateCfm confirm(this);
@@ -304,7 +303,7 @@ TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
         }
       }
       break;
-    default: break;
+    case DrivePreparation::None: break;
   }
   stopBackgroundFormat(device);
   return Step::Go;
