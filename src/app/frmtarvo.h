@@ -137,7 +137,24 @@ class TTarvoMain : public ui::Form {
   void design();
   void translate(int32_t lang);
   void useJapaneseFonts();
+  // The startup sequence (frmtarvo_startup.cpp). Each check returns false
+  // when it has ended the program.
   void startup();
+  void beginFromCleanSettings();
+  void readPackageTexts();
+  bool decodeOptions(bool silentSwitch);
+  bool checkPowerSupply(bool silentSwitch);
+  void readCommandLineOptions();
+  bool checkFirmwareImages();
+  void resetProgressDisplay();
+  bool openAccessPathOrRefuse();
+  bool checkAdministratorRights();
+  bool requireFittingDrive();
+  bool showStartupNotice();
+  void removeCloseFromSystemMenu();
+  // Arms the self-closing box for `caption`, tells the user with `tell`
+  // unless `quiet`, and ends the program; returns false.
+  bool refuseAndEnd(const std::string& caption, bool quiet, const std::function<void()>& tell);
   void endProgram();
   bool openAccessPath();
   std::unique_ptr<AtapiDevice> makeSlotDevice(int index);
