@@ -46,8 +46,6 @@ struct StartupEnvironment {
   SerialDriverFactory serialDriverFactory;
 };
 
-class Parser;
-
 class TTarvoMain : public ui::Form {
  public:
   explicit TTarvoMain(StartupEnvironment env, ui::Form* owner = nullptr);
@@ -114,9 +112,7 @@ class TTarvoMain : public ui::Form {
   int32_t updateCount = 0;
   int32_t runningCount = 0;
   std::array<std::unique_ptr<AtapiDevice>, kImageSlots> slotDevice;
-  std::array<Parser*, kImageSlots> slotWorker{};
   ImageSlots slotImage;
-  uint8_t batchSuccess = 0;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
   uint8_t updateDone = 0;

@@ -22,9 +22,15 @@ namespace tarvo {
 
 namespace {
 
+// A pause before the result is told, so the last status text can be read.
 constexpr double kSettleMs = 1000;
+// The direct port path's drives restart after a flash; they are looked for
+// again only after this pause.
 constexpr double kPortRescanDelayMs = 5000;
+// How long a flashed drive may take to become ready after its restart.
 constexpr double kReidentifyReadySeconds = 30;
+// The programming text grows by one dot per second (10 timer events).
+constexpr int kTicksPerDot = 10;
 constexpr unsigned kResultBoxFlags = ui::mbOk | ui::mbIconInformation | ui::mbTopmost;
 
 }  // namespace
@@ -38,7 +44,7 @@ void TTarvoMain::tmrTimer() {
   pbar.stepIt();
   const int max = pbar.max() > 0 ? pbar.max() : 1;
   lblPercent.setText(std::to_string(pbar.position() * 100 / max) + " %");
-  lblMsg.setText(texts::programming(lang, pbar.position() / 10));
+  lblMsg.setText(texts::programming(lang, pbar.position() / kTicksPerDot));
 }
 
 void TTarvoMain::workerTerminated() {
@@ -62,21 +68,21 @@ void TTarvoMain::completeBatch() {
   const int32_t lang = globalSettings.language;
   const AccessPath path = accessPathOf(globalSettings);
   tmr.stop();
-  batchSuccess = 1;
+  bool batchSuccess = true;
 
   // Results. The ATAPI slot devices go now: every worker of the batch ended.
   bool refusedWithoutReleaseData = false;
   switch (path) {
     case AccessPath::Mtk:
-      if (!mtkDriver || mtkDriver->result() != 0) batchSuccess = 0;
+      if (!mtkDriver || mtkDriver->result() != 0) batchSuccess = false;
       break;
     case AccessPath::DirectPort:
-      if (!serialDriver || serialDriver->result() != 0) batchSuccess = 0;
+      if (!serialDriver || serialDriver->result() != 0) batchSuccess = false;
       break;
     case AccessPath::Atapi:
       for (int s = 0; s < updateCount; ++s) {
         if (AtapiDevice* device = slotDevice[size_t(s)].get()) {
-          if (device->resultCode != 0) batchSuccess = 0;
+          if (device->resultCode != 0) batchSuccess = false;
           if (!device->FlashRefusal().empty()) refusedWithoutReleaseData = true;
         }
         slotDevice[size_t(s)].reset();
@@ -84,8 +90,7 @@ void TTarvoMain::completeBatch() {
       break;
   }
   for (int s = 0; s < updateCount; ++s)
-    if (slotFailed[size_t(s)]) batchSuccess = 0;
-  slotWorker.fill(nullptr);
+    if (slotFailed[size_t(s)]) batchSuccess = false;
 
   pbar.setPosition(pbar.max());
   lblPercent.setText("100 %");

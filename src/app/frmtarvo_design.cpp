@@ -18,6 +18,11 @@ ui::Font fontOf(const char* name, int height, bool bold = false) {
   return f;
 }
 
+// The progress timer of an ATAPI batch: one step of the bar per event.
+constexpr int kProgressTickMs = 100;
+// How long a self-closing message box stays open.
+constexpr int kAutoCloseMs = 2000;
+
 void place(ui::Control& c, int left, int top, int width, int height) { c.setBounds(left, top, width, height); }
 
 void japanese(ui::Control& c) {
@@ -86,10 +91,10 @@ void TTarvoMain::design() {
   pbar.setRange(0, 100);
   pbar.smooth = true;
 
-  tmr.setInterval(100);
+  tmr.setInterval(kProgressTickMs);
   tmr.setEnabled(false);
   tmr.onTimer = [this] { tmrTimer(); };
-  tmrCloseMsg.setInterval(2000);
+  tmrCloseMsg.setInterval(kAutoCloseMs);
   tmrCloseMsg.setEnabled(false);
   tmrCloseMsg.onTimer = [this] { tmrCloseMsgTimer(); };
 

@@ -24,9 +24,17 @@ namespace tarvo {
 
 namespace {
 
+// How long a drive may take to become ready after a tray or disc change.
 constexpr double kReadySeconds = 120;
+// READ DISC INFORMATION's background format status "in progress" (MMC).
 constexpr int kBackgroundFormatting = 2;
+// CLOSE TRACK/SESSION commands sent after the first while formatting goes on.
 constexpr int kMoreStopCommands = 10;
+// The ATAPI drive reports no progress: the bar moves one tick per timer
+// event (100 ms), so 360 ticks fill it in 36 s, a typical flash's length.
+constexpr int kAtapiProgressTicks = 360;
+// The MTK and direct port sequences report percentages.
+constexpr int kPercentRange = 100;
 
 bool needsQuestion(const DriveRecord& d) {
   return (d.confirmDowngrade == 1 && globalSettings.askBeforeDowngrade) ||
@@ -76,7 +84,6 @@ void TTarvoMain::cmdUpdateClick() {
   updateCount = 0;
   runningCount = 0;
   slotFailed.fill(false);
-  slotWorker.fill(nullptr);
   for (auto& device : slotDevice) device.reset();
 
   Step step = globalSettings.unattended ? chooseUnattended() : chooseSingleDrive();
@@ -227,7 +234,6 @@ TTarvoMain::Step TTarvoMain::startSlot(int s) {
   job.wholeFlash = globalSettings.wholeFlash != 0;
   job.postFlashHandshake = package_.view().authorTagSwitch();
   job.plainImage = plainImage != 0;
-  job.owner = this;
   job.verifyAfterFlash = globalSettings.verifyAfterFlash != 0;
   job.trayCycles = globalSettings.trayCycles;
   if (records.path == AccessPath::Mtk) {
@@ -253,8 +259,9 @@ TTarvoMain::Step TTarvoMain::startSlot(int s) {
 
   // Counted before the start: its completion cannot run before this returns
   // (it is handed to this thread), and is held back until the last start.
+  // The worker frees itself when it ends (free on terminate).
   ++runningCount;
-  slotWorker[size_t(s)] = new Parser(job, [this](ui::WorkerThread&) { workerTerminated(); });
+  new Parser(job, [this](ui::WorkerThread&) { workerTerminated(); });
   return Step::Go;
 }
 
@@ -365,11 +372,11 @@ void TTarvoMain::endStarting() {
     return;
   }
   if (accessPathOf(globalSettings) == AccessPath::Atapi) {
-    pbar.setRange(0, 360);
+    pbar.setRange(0, kAtapiProgressTicks);
     pbar.setStep(1);
     tmr.start();
   } else {
-    pbar.setRange(0, 100);
+    pbar.setRange(0, kPercentRange);
     pbar.setStep(1);
   }
   cmdUpdate.setEnabled(false);
