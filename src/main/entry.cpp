@@ -14,6 +14,7 @@
 #include "dialogs/frmrebootqv.h"
 #include "dialogs/frmshortmsg.h"
 #include "dialogs/frmwarningqv.h"
+#include "package/mode_rules.h"
 #include "package/package_region.h"
 #include "package/settings.h"
 #include "ui/application.h"
@@ -88,7 +89,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   }
   // Without a main window the startup never set an exit code: a caller of
   // mode 6 must still not read success.
-  const int exitCode = main ? main->exitCode : (packageMode(package) == 6 ? 259 : 0);
+  const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
   updateFailed = main && main->updateFailed;
   forms.clear();
   app.setMainForm(nullptr);
