@@ -5,7 +5,6 @@
 // the suites that use the drives through the kernel (file order): it takes
 // the secondary CD-ROM away from the kernel and brings it back.
 #include <gtest/gtest.h>
-#include <sys/klog.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "guest_machine.h"
+#include "kernel_log.h"
 #include "os/io_port_syscalls.h"
 #include "ports/linux/dev_mgr.h"
 #include "ports/linux/linux_port_access.h"
@@ -34,21 +34,6 @@ bool waitFor(const fs::path& path, bool present) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
-}
-
-// The kernel log as it stands.
-std::vector<std::string> kernelLog() {
-  std::vector<char> buffer(1 << 17);
-  const int n = klogctl(3 /* SYSLOG_ACTION_READ_ALL */, buffer.data(), int(buffer.size()));
-  std::vector<std::string> lines;
-  const std::string all(buffer.data(), n > 0 ? size_t(n) : 0);
-  for (size_t start = 0; start < all.size();) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    lines.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
 }
 
 TEST(GuestPortPath, SysfsShowsTheIdeFunctionItsChannelsAndTheDiskChannel) {

@@ -7,7 +7,6 @@
 // (every channel free, the disk's channel included). The machine is the one
 // of guest_machine.h. Runs after port_path_test.cpp (file order).
 #include <gtest/gtest.h>
-#include <sys/klog.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel_log.h"
 #include "os/io_port_syscalls.h"
 #include "os/port_access.h"
 #include "ports/ata_engine.h"
@@ -70,20 +70,6 @@ size_t opticalBlockDevices() {
   for (const auto& entry : fs::directory_iterator("/sys/class/block"))
     if (entry.path().filename().string().rfind("sr", 0) == 0 && fs::exists("/dev" / entry.path().filename())) ++n;
   return n;
-}
-
-std::vector<std::string> kernelLog() {
-  std::vector<char> buffer(1 << 17);
-  const int n = klogctl(3 /* SYSLOG_ACTION_READ_ALL */, buffer.data(), int(buffer.size()));
-  std::vector<std::string> lines;
-  const std::string all(buffer.data(), n > 0 ? size_t(n) : 0);
-  for (size_t start = 0; start < all.size();) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    lines.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
 }
 
 // Prints what the kernel logged since `from` and fails on a complaint about
