@@ -22,14 +22,14 @@ class LoadedModule {
 };
 
 // A kernel-driver service as the service control manager creates it.
-struct ServiceSpec {
+struct ServiceParameters {
   std::string name;
   std::string displayName;
   std::string binaryPath;
   uint32_t type = 0;          // SERVICE_KERNEL_DRIVER = 1
   uint32_t start = 0;         // SERVICE_DEMAND_START = 3
   uint32_t errorControl = 0;  // SERVICE_ERROR_IGNORE = 0
-  bool operator==(const ServiceSpec&) const = default;
+  bool operator==(const ServiceParameters&) const = default;
 };
 
 class PortLibrarySystem {
@@ -56,7 +56,7 @@ class PortLibrarySystem {
 
   // Creates the service (manager and service opened with all access); true
   // when it was created.
-  virtual bool createService(const ServiceSpec& spec) = 0;
+  virtual bool createService(const ServiceParameters& service) = 0;
   // Opens the service and starts it without arguments; true when it could be
   // opened (whether it started is not reported).
   virtual bool startService(const std::string& name) = 0;

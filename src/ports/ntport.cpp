@@ -92,7 +92,7 @@ bool TNtPort::InstallPortLibrary() {
 }
 
 bool TNtPort::CreatePortService() {
-  return system_.createService(ServiceSpec{kPortServiceName, kPortServiceDisplayName, kPortServiceBinary,
+  return system_.createService(ServiceParameters{kPortServiceName, kPortServiceDisplayName, kPortServiceBinary,
                                            kServiceKernelDriver, kServiceDemandStart, kServiceErrorIgnore});
 }
 

@@ -16,7 +16,7 @@ class NoPortLibrarySystem final : public PortLibrarySystem {
   bool createRegistryKey(const std::string&) override { return false; }
   bool setRegistryDword(const std::string&, const std::string&, uint32_t) override { return false; }
   bool setRegistryString(const std::string&, const std::string&, const std::string&, bool) override { return false; }
-  bool createService(const ServiceSpec&) override { return false; }
+  bool createService(const ServiceParameters&) override { return false; }
   bool startService(const std::string&) override { return false; }
   std::unique_ptr<LoadedModule> loadLibrary(const std::string&) override { return nullptr; }
 };

@@ -78,12 +78,12 @@ class Win32PortLibrarySystem final : public PortLibrarySystem {
     return setValue(key, name, expandable ? REG_EXPAND_SZ : REG_SZ, value.c_str(), DWORD(value.size() + 1));
   }
 
-  bool createService(const ServiceSpec& spec) override {
+  bool createService(const ServiceParameters& wanted) override {
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
     if (!manager) return false;
-    SC_HANDLE service = CreateServiceA(manager, spec.name.c_str(), spec.displayName.c_str(), SERVICE_ALL_ACCESS,
-                                       spec.type, spec.start, spec.errorControl, spec.binaryPath.c_str(), nullptr,
-                                       nullptr, nullptr, nullptr, nullptr);
+    SC_HANDLE service = CreateServiceA(manager, wanted.name.c_str(), wanted.displayName.c_str(), SERVICE_ALL_ACCESS,
+                                       wanted.type, wanted.start, wanted.errorControl, wanted.binaryPath.c_str(),
+                                       nullptr, nullptr, nullptr, nullptr, nullptr);
     if (service) CloseServiceHandle(service);
     CloseServiceHandle(manager);
     return service != nullptr;

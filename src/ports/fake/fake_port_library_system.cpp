@@ -111,16 +111,16 @@ bool FakePortLibrarySystem::setRegistryString(const std::string& key, const std:
   return true;
 }
 
-bool FakePortLibrarySystem::createService(const ServiceSpec& spec) {
-  calls.push_back("createService " + spec.name);
+bool FakePortLibrarySystem::createService(const ServiceParameters& service) {
+  calls.push_back("createService " + service.name);
   if (serviceCreationFails) return false;
-  services.push_back(spec);
+  services.push_back(service);
   return true;
 }
 
 bool FakePortLibrarySystem::startService(const std::string& name) {
   calls.push_back("startService " + name);
-  const bool known = std::any_of(services.begin(), services.end(), [&](const ServiceSpec& s) { return s.name == name; });
+  const bool known = std::any_of(services.begin(), services.end(), [&](const ServiceParameters& s) { return s.name == name; });
   if (known) started.push_back(name);
   return known;
 }

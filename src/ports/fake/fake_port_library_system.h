@@ -42,7 +42,7 @@ class FakePortLibrarySystem final : public PortLibrarySystem {
 
   // --- what happened ---
   std::vector<std::string> calls;       // "writeFile C:\...", "createService zntport", ...
-  std::vector<ServiceSpec> services;    // created
+  std::vector<ServiceParameters> services;    // created
   std::vector<std::string> started;     // services started
   std::vector<std::string> portLog;     // "inw 71", "outb 1f6 a0", ...
   int loadedModules = 0;                // modules alive now
@@ -57,7 +57,7 @@ class FakePortLibrarySystem final : public PortLibrarySystem {
   bool setRegistryDword(const std::string& key, const std::string& name, uint32_t value) override;
   bool setRegistryString(const std::string& key, const std::string& name, const std::string& value,
                          bool expandable) override;
-  bool createService(const ServiceSpec& spec) override;
+  bool createService(const ServiceParameters& service) override;
   bool startService(const std::string& name) override;
   std::unique_ptr<LoadedModule> loadLibrary(const std::string& name) override;
 };

@@ -44,7 +44,7 @@ TEST(NtPort, FreshNtSystemGetsFilesKeyServiceAndALoadedLibrary) {
   };
   EXPECT_EQ(key, expected);
   ASSERT_EQ(sys.services.size(), 1u);
-  EXPECT_EQ(sys.services[0], (ServiceSpec{"zntport", "NTPort Library Driver", "System32\\Drivers\\zntport.sys", 1, 3, 0}));
+  EXPECT_EQ(sys.services[0], (ServiceParameters{"zntport", "NTPort Library Driver", "System32\\Drivers\\zntport.sys", 1, 3, 0}));
   EXPECT_EQ(sys.started, std::vector<std::string>{"zntport"});
   // The service exists before it is started, and both before the library loads.
   const auto at = [&](const std::string& call) {
