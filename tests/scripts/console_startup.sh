@@ -54,11 +54,14 @@ grep -qF "MERU DVD RW QT-M41B, 2026/12/13" "$work/version.txt" && grep -qF "grou
 
 # A terminal. The answers go through a FIFO into script(1), which types them
 # into the program's terminal. startTerminal OUTPUT starts the program.
+# script(1) runs the command through $SHELL, or /bin/sh when that is unset (as
+# under CI); "exec" makes the program itself the terminal's foreground process,
+# so a Ctrl-C reaches only the program and a shell cannot die of it instead.
 startTerminal() {
   out="$1"
   rm -f "$work/keys"
   mkfifo "$work/keys" || fail "fifo"
-  timeout "$limit" script -qec "'$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
+  timeout "$limit" script -qec "exec '$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
   runner=$!
   exec 3> "$work/keys"
   trap cleanup EXIT
