@@ -6,7 +6,8 @@
 # Wine's helper processes inherit the streams of whoever starts them.
 set -eu
 if [ "${1:-}" = "--stop" ]; then
-  WINEPREFIX="$2" wineserver -k 2>/dev/null || true
+  shift
+  for p in "$@"; do [ -d "$p" ] && { WINEPREFIX="$p" wineserver -k 2>/dev/null || true; }; done
   exit 0
 fi
 prefix="$1"

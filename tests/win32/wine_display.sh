@@ -3,6 +3,7 @@
 # and the run of a display part on a private X server.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+displaySource="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # usePrefix SOURCE_DIR PREFIX: every wine call of the script uses the test's
 # prefix, made on first use.
@@ -23,7 +24,7 @@ setopt() {
 # is left behind, as the prefix setup does.
 onDisplay() {
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-  xvfb-run -a -s "-screen 0 1024x768x24" bash "$1" </dev/null >"$2" 2>&1
+  "$displaySource/scripts/private-display.sh" bash "$1" </dev/null >"$2" 2>&1
   local rc=$?
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
   return $rc

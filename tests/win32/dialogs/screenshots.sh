@@ -19,7 +19,7 @@ wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 log="$out/dialogs-screenshots.log"
 win_out="$(winepath -w "$out" 2>/dev/null)"
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-xvfb-run -a -s "-screen 0 1024x768x24" wine "$exe" "$win_out" </dev/null >"$log" 2>&1
+"$(dirname "$0")/../../../scripts/private-display.sh" wine "$exe" "$win_out" </dev/null >"$log" 2>&1
 rc=$?
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
 "$(dirname "$0")/../../../scripts/wine-warm.sh"

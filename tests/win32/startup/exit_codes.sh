@@ -2,10 +2,11 @@
 # Full exit codes of real runs of the demo program under Wine, read through
 # exit_code.exe (the shell sees only the low 8 bits: 259 would read 3).
 #   exit_codes.sh SOURCE_DIR BUILD_DIR WORK_DIR
-# Needs WINEPREFIX (the test run's prefix).
+# Needs WINEPREFIX (its display lane's prefix, made here if missing).
 set -uo pipefail
 src="$1"; build="$(cd "$2" && pwd)"; work="$3"
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the test run}"
+[ -d "$WINEPREFIX" ] || "$src/scripts/wine-prefix.sh" "$WINEPREFIX" >/dev/null
 export WINEDEBUG=-all
 tools="$build/tools"
 demo="$build/src/main/tarvo-demo.exe"
@@ -33,7 +34,7 @@ grep -aq "PARA_OPT=6X" mode6-damaged.exe || fail "could not damage the package"
 # warm server without a display behind, as the prefix setup does.
 if [ -z "${STARTUP_EXIT_CODES_INNER:-}" ]; then
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
-  STARTUP_EXIT_CODES_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$src" "$build" "$work" </dev/null
+  STARTUP_EXIT_CODES_INNER=1 "$src/scripts/private-display.sh" "$0" "$src" "$build" "$work" </dev/null
   rc=$?
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
   "$src/scripts/wine-warm.sh"

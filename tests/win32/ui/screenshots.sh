@@ -21,5 +21,5 @@ out="$build/screenshots"
 mkdir -p "$out"
 [ -d "$prefix" ] || "$(dirname "$0")/../../../scripts/wine-prefix.sh" "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
-xvfb-run -a -s "-screen 0 1024x768x24" "$(cd "$(dirname "$0")" && pwd)/screenshots.sh" --inner "$exe" "$out"
+"$(dirname "$0")/../../../scripts/private-display.sh" "$(cd "$(dirname "$0")" && pwd)/screenshots.sh" --inner "$exe" "$out"
 ls -l "$out"

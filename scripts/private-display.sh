@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb display (1024x768, 24 bits):
+#   private-display.sh COMMAND [ARG...]
+# TARVO_XVFB_SERVER names the display number (the Windows test lanes each have
+# their own, so that two lanes starting a server at the same moment cannot
+# both pick the same free number); without it the first free one is taken.
+if [ -n "${TARVO_XVFB_SERVER:-}" ]; then
+  # A lock left by a server that died would refuse the number for ever.
+  lock="/tmp/.X${TARVO_XVFB_SERVER}-lock"
+  if [ -e "$lock" ] && ! kill -0 "$(tr -d ' ' < "$lock" 2>/dev/null)" 2>/dev/null; then
+    rm -f "$lock" "/tmp/.X11-unix/X${TARVO_XVFB_SERVER}"
+  fi
+  exec xvfb-run -n "$TARVO_XVFB_SERVER" -s "-screen 0 1024x768x24" "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1024x768x24" "$@"
