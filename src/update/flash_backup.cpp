@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "atapi/drive_record.h"
 
@@ -242,6 +243,11 @@ void recordBackupFailure(const std::string& text) {
 std::vector<std::string> backupFailures() {
   std::lock_guard lock(failureMutex());
   return failureList();
+}
+
+std::vector<std::string> takeBackupFailures() {
+  std::lock_guard lock(failureMutex());
+  return std::exchange(failureList(), {});
 }
 
 void clearBackupFailures() {

@@ -82,6 +82,8 @@ std::string checkBackupFolder(const std::string& folder);
 // The failures of this run, in the order they happened (any thread).
 void recordBackupFailure(const std::string& text);
 std::vector<std::string> backupFailures();
+// The failures not yet shown, which are then taken off the list.
+std::vector<std::string> takeBackupFailures();
 void clearBackupFailures();
 
 // The text of a failed backup for the user (it says that nothing was written).
