@@ -13,6 +13,7 @@
 #include "../update/update_fixture.h"
 #include "backup_fixture.h"
 #include "mtk/mtk_driver.h"
+#include "mtk/mtk_flash_results.h"
 #include "os/fake/fake_driver_services.h"
 #include "sim/flash/flash_catalogue.h"
 #include "sim/flash/parallel_flash.h"
@@ -153,6 +154,19 @@ TEST(BackupRoundTrip, MtkDrive) {
   EXPECT_NE(saved.side.find("Read: MTK driver flash block reads of 256 bytes"), std::string::npos) << saved.side;
   EXPECT_NE(saved.side.find("SST39SF512"), std::string::npos);
   EXPECT_TRUE(backupFailures().empty());
+  // Identified, read whole, then erased.
+  size_t blockReads = 0;
+  bool identified = false, erased = false;
+  for (const auto& r : pc.model.log()) {
+    identified |= r.request == sim::MtkRequest::IdentifyFlash;
+    erased |= r.request == sim::MtkRequest::EraseFlash;
+    if (r.request == sim::MtkRequest::ReadFlashBlock) {
+      EXPECT_TRUE(identified && !erased);
+      ++blockReads;
+    }
+  }
+  EXPECT_TRUE(erased);
+  EXPECT_EQ(blockReads, 0x10000u / 256);
   backups.reset();  // the restore runs without a backup
 
   restart(rig, saved.bytes).show();
@@ -160,6 +174,41 @@ TEST(BackupRoundTrip, MtkDrive) {
   EXPECT_EQ(pc.driver->result(), 0);
   EXPECT_EQ(pc.drive->revision(), kOld);
   EXPECT_EQ(pc.chip.content(), before);
+}
+
+TEST(BackupRoundTrip, MtkBackupThatFailsLeavesTheChipUntouched) {
+  const struct {
+    const char* name;
+    bool failReads;
+    int writesLeft;
+    const char* reason;
+  } rows[] = {
+      {"ReadFailsHalfWay", true, -1, "the flash read stopped at 0x8000 of 0x10000"},
+      {"FileCannotBeWritten", false, 0, "could not be written"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    MemoryBackups backups;
+    backups.writesLeft = r.writesLeft;
+    UpdateRig rig;
+    rig.setOptions({{8, '1'}, {11, '1'}, {12, '1'}});
+    MtkPc pc(rig);
+    // Every block read from the middle of the chip on goes unanswered.
+    if (r.failReads) pc.model.addFault({sim::MtkRequest::ReadFlashBlock, 128, 0});
+    const std::vector<uint8_t> before = pc.chip.content();
+    rig.start().show();
+    rig.settle();
+    EXPECT_EQ(pc.driver->result(), kMtkResultBackupFailed);
+    EXPECT_TRUE(rig.main->updateFailed);
+    EXPECT_EQ(pc.chip.content(), before);
+    EXPECT_EQ(pc.drive->revision(), kOld);
+    EXPECT_EQ(pc.model.count(sim::MtkRequest::EraseFlash), 0);
+    EXPECT_EQ(pc.model.count(sim::MtkRequest::WriteBytes) + pc.model.count(sim::MtkRequest::WritePage), 0);
+    const std::vector<std::string> failures = backupFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(r.reason), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find("Nothing was written to this drive."), std::string::npos);
+  }
 }
 
 }  // namespace
