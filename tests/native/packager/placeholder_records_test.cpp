@@ -37,7 +37,7 @@ struct Built {
 
 Built build(const std::string& records) {
   Built b;
-  auto d = parseDescription("author=Tarv\noptions=00011010010001101011000000000000\ngroup.1.new_fw=VUD2\n" + records,
+  auto d = parseDescription("author=Tarv\noptions=00011010011001101011000000000000\ngroup.1.new_fw=VUD2\n" + records,
                             ".", b.errors);
   if (!d) return b;
   d->groups[0].image = std::vector<uint8_t>(4096, 0x5A);
