@@ -72,6 +72,30 @@ FileRead readFileFromDisk(const std::string& name, uint64_t limit) {
   return r;
 }
 
+namespace {
+constexpr std::string_view kBackupSwitch = "/BACKUP=";
+}  // namespace
+
+bool isBackupSwitch(const std::string& arg) { return upper(arg.substr(0, kBackupSwitch.size())) == kBackupSwitch; }
+
+BackupSwitch takeBackupSwitch(std::vector<std::string>& args,
+                              const std::function<std::string(const std::string&)>& checkFolder) {
+  BackupSwitch backup;
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (!isBackupSwitch(arg)) {
+      rest.push_back(arg);
+      continue;
+    }
+    backup.given = true;
+    backup.folder = arg.substr(kBackupSwitch.size());
+  }
+  args = std::move(rest);
+  // The folder is tried once, before any drive is touched.
+  if (backup.given) backup.error = checkFolder(backup.folder);
+  return backup;
+}
+
 bool isSilentSwitch(const std::string& arg) { return upper(arg) == "/S"; }
 
 bool hasSilentSwitch(const std::vector<std::string>& args) {
@@ -144,6 +168,8 @@ CommandLine readCommandLine(const std::vector<std::string>& args, PackageWriter&
       cl.silent = true;
       continue;
     }
+    // Read before the window exists (takeBackupSwitch); never an image file.
+    if (isBackupSwitch(arg)) continue;
     // The wizard's verification run after a restart: its two arguments are
     // the wizard's, not image files.
     if (upper(arg) == "/QVCHECK") {

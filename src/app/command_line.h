@@ -64,6 +64,18 @@ CommandLine readCommandLine(const std::vector<std::string>& args, PackageWriter&
                             uint16_t& imageCount, uint8_t& plainImage,
                             const FileReader& reader = readFileFromDisk);
 
+// "/BACKUP=<folder>" (the name in any letter case): where the drives'
+// firmware is saved before each flash. Taken off the arguments by
+// takeBackupSwitch before the program reads the rest; the last one wins.
+bool isBackupSwitch(const std::string& arg);
+struct BackupSwitch {
+  bool given = false;
+  std::string folder;
+  std::string error;  // non-empty: the folder cannot take backups (why)
+};
+BackupSwitch takeBackupSwitch(std::vector<std::string>& args,
+                              const std::function<std::string(const std::string&)>& checkFolder);
+
 // Loads one image file's contents (already read) into the package as above;
 // false when refused (nothing changed).
 bool loadImageFile(const FileRead& file, PackageWriter& package);

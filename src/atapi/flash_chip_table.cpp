@@ -103,6 +103,23 @@ const std::array<std::array<uint8_t, 6>, kFlashChipRows> FlashChipTable = {{
 
 const std::array<uint32_t, kFlashChipRows> ProfileIndex = {{0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 19, 19, 19, 19, 20, 20, 20, 20, 20, 21, 21, 21, 22, 22, 22, 22, 23, 23, 23, 23, 23, 24, 24, 24, 24, 25, 25, 25, 26, 26, 26, 26, 27, 28, 29, 30, 31, 32, 33, 34, 34, 34, 35, 35, 36, 36, 36, 36, 37, 37, 37, 37, 37, 37, 38, 38, 38, 38, 38, 39, 39, 39, 39, 39, 40, 40, 40, 40, 41, 41, 41, 41}};
 
+namespace {
+constexpr uint32_t k1Mbit = 0x20000, k2Mbit = 0x40000, k4Mbit = 0x80000, k8Mbit = 0x100000, k16Mbit = 0x200000;
+}  // namespace
+
+const std::array<uint32_t, kFlashProfiles> ProfileChipSize = {{
+    0,       0,       k2Mbit,  k2Mbit,  k4Mbit,  k2Mbit,  k2Mbit,  k2Mbit,  k2Mbit,  k4Mbit,   // 0..9
+    k4Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  0,        // 10..19
+    k4Mbit,  k1Mbit,  k4Mbit,  k4Mbit,  k4Mbit,  k1Mbit,  k8Mbit,  k8Mbit,  k8Mbit,  k8Mbit,   // 20..29
+    k8Mbit,  k8Mbit,  k8Mbit,  k8Mbit,  k8Mbit,  k8Mbit,  k16Mbit, k16Mbit, k16Mbit, k16Mbit,  // 30..39
+    k16Mbit, k16Mbit,                                                                          // 40..41
+}};
+
+uint32_t ChipSize(int row) {
+  if (row < 0 || row >= kFlashChipRows) return 0;
+  return ProfileChipSize[ProfileIndex[size_t(row)]];
+}
+
 int FindChip(uint8_t maker, uint8_t device, uint8_t byte2, uint8_t platform) {
   for (int row = 0; row < kFlashChipRows; ++row) {
     const auto& r = FlashChipTable[size_t(row)];

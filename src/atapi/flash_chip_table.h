@@ -25,4 +25,10 @@ uint32_t ProfileOffset(int row);
 // sent in one piece at drive buffer offset 80000h.
 inline bool isH8Row(int row) { return row == 0 || row == 1; }
 
+// Size in bytes of the flash chip a profile programs, from the chips the
+// profile names (a 2 Mbit part holds 256 KiB); 0 where the profile names none.
+extern const std::array<uint32_t, kFlashProfiles> ProfileChipSize;
+// The chip size of a row (0 when unknown or outside the table).
+uint32_t ChipSize(int row);
+
 }  // namespace tarvo

@@ -20,6 +20,7 @@
 #include "ui/application.h"
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
+#include "update/flash_backup.h"
 
 namespace tarvo {
 
@@ -27,6 +28,29 @@ namespace {
 
 void showException(const std::string& message) {
   ui::messageBox(message, ui::application().title(), ui::mbOk | ui::mbIconStop);
+}
+
+// The backup folder of one run: set before the main window exists, cleared
+// when the run ends.
+class BackupRun {
+ public:
+  explicit BackupRun(const std::string& folder) {
+    clearBackupFailures();
+    flashBackupSettings().folder = folder;
+  }
+  ~BackupRun() { flashBackupSettings().folder.clear(); }
+  BackupRun(const BackupRun&) = delete;
+  BackupRun& operator=(const BackupRun&) = delete;
+};
+
+// Every backup that failed in the run, in one message: those drives were not
+// written.
+void showBackupFailures() {
+  const std::vector<std::string> failures = takeBackupFailures();
+  if (failures.empty()) return;
+  std::string text;
+  for (const std::string& f : failures) text += (text.empty() ? "" : "\n") + f;
+  ui::messageBox(text, ui::application().title(), ui::mbOk | ui::mbIconStop);
 }
 
 }  // namespace
@@ -67,10 +91,18 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed) { return tarvoMain(std
 int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<void(TTarvoMain&)>& created) {
   ui::Application& app = ui::application();
   const std::span<uint8_t, pkg::kPackageSize> package = env.package;
+  app.setTitle("Tarvo");
+  // A backup folder that cannot be written is refused before any drive is
+  // looked at.
+  const BackupSwitch backup = takeBackupSwitch(env.args, checkBackupFolder);
+  if (!backup.error.empty()) {
+    ui::messageBox(backup.error, app.title(), ui::mbOk | ui::mbIconStop);
+    return kExitBackupFolderRefused;
+  }
+  BackupRun backupRun(backup.folder);
   std::unique_ptr<TTarvoMain> main;
   std::vector<std::unique_ptr<ui::Form>> forms;
   try {
-    app.setTitle("Tarvo");
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
     if (created) created(*main);
@@ -90,6 +122,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   // Without a main window the startup never set an exit code: a caller of
   // mode 6 must still not read success.
   const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
+  showBackupFailures();
   updateFailed = main && main->updateFailed;
   forms.clear();
   app.setMainForm(nullptr);

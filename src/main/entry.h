@@ -31,6 +31,10 @@ struct MtkPathSetup {
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers,
               MtkPathSetup mtk);
 
+// The exit code when the backup folder given (/BACKUP=) cannot be written:
+// nothing was sent to any drive.
+inline constexpr int kExitBackupFolderRefused = 2;
+
 // The same on a startup environment of the caller's: its package (instead of
 // the process's package region), hosts and file reader. When the main window's
 // construction throws, the exception's text is shown in a message box with the

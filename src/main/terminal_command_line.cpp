@@ -21,6 +21,22 @@ bool isNumber(std::string_view s) {
   return true;
 }
 
+// "--backup FOLDER" or "--backup=FOLDER" at args[i]: the program's own
+// "/BACKUP=FOLDER", which it checks before any drive is touched. False when
+// the folder is missing.
+bool takeBackupOption(const std::vector<std::string>& args, size_t& i, std::vector<std::string>& programArgs) {
+  std::string folder;
+  if (args[i] == "--backup") {
+    if (i + 1 >= args.size()) return false;
+    folder = args[++i];
+  } else {
+    folder = args[i].substr(9);
+  }
+  if (folder.empty()) return false;
+  programArgs.push_back("/BACKUP=" + folder);
+  return true;
+}
+
 TerminalCommand refused(const std::string& error) {
   TerminalCommand c;
   c.action = TerminalCommand::Action::Refused;
@@ -58,6 +74,9 @@ TerminalCommand readTerminalCommand(const std::vector<std::string>& args) {
       if (!isNumber(value) || std::stoi(value) < 1)
         return refused("tarvo: '--drive " + value + "': not an entry number of the drive list (1, 2, ...)");
       cmd.console.drive = std::stoi(value);
+    } else if (a == "--backup" || a.starts_with("--backup=")) {
+      if (!takeBackupOption(args, i, cmd.programArgs))
+        return refused("tarvo: option '--backup' needs a folder for the drives' firmware backups");
     } else if (a == "--") {
       // Everything after it is the program's, even when it starts with "--".
       cmd.programArgs.insert(cmd.programArgs.end(), args.begin() + long(i) + 1, args.end());
@@ -73,7 +92,7 @@ TerminalCommand readTerminalCommand(const std::vector<std::string>& args) {
 
 std::string helpText(const std::string& programName) {
   const std::string p = programName;
-  return "Usage: " + p + " [OPTION]... [IMAGE-FILE] [/S]\n"
+  return "Usage: " + p + " [OPTION]... [IMAGE-FILE] [/S] [/BACKUP=FOLDER]\n"
          "Writes the firmware release this program carries into an optical drive's\n"
          "flash memory: lists the drives, shows from which revision to which the\n"
          "selected one would be updated, asks, flashes, verifies and reports.\n"
@@ -83,6 +102,15 @@ std::string helpText(const std::string& programName) {
          "                    Update once (needed without a terminal)\n"
          "  --drive N         update entry N of the printed drive list (with --yes,\n"
          "                    when more than one listed drive may be updated)\n"
+         "  --backup FOLDER   before a drive's flash is written, read it whole and save\n"
+         "                    it in FOLDER (the same as /BACKUP=FOLDER): a file named\n"
+         "                    after the drive and the time, and a .txt beside it\n"
+         "                    saying what was read, how, its size and CRC-32; a backup\n"
+         "                    that fails stops that drive's update before anything is\n"
+         "                    written; a folder that cannot be written ends the\n"
+         "                    program (exit code 2) before any drive is touched. The\n"
+         "                    saved file, given as IMAGE-FILE, writes the old firmware\n"
+         "                    back\n"
          "  --help            show this help and end\n"
          "  --version         show the program's version and the release it carries\n"
          "  --                the arguments after it are file names\n"
@@ -107,9 +135,9 @@ std::string helpText(const std::string& programName) {
          "  259   mode 6 release (unattended installation): no update succeeded\n"
          "  3010  mode 6 release: updated, the computer must be restarted\n"
          "\n"
-         "The Windows program (tarvo.exe) takes only IMAGE-FILE and /S, shows\n"
-         "windows instead of text, and ends with 0, 259 or 3010 only: a failed run\n"
-         "ends there with 0 (259 in mode 6).\n";
+         "The Windows program (tarvo.exe) takes only IMAGE-FILE, /S and /BACKUP=FOLDER,\n"
+         "shows windows instead of text, and ends with 0, 259 or 3010 (2 when the\n"
+         "backup folder is refused): a failed run ends there with 0 (259 in mode 6).\n";
 }
 
 std::string versionText(std::span<uint8_t, pkg::kPackageSize> package) {

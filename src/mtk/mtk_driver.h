@@ -178,6 +178,7 @@ class MtkDriver : public MtkPathDriver {
   uint32_t preserveLength = 0;
   ProgressCallback onProgress;
   MessageCallback onMessage;
+  BackupSink backupSink;  // a write saves the chip's content here first
   uint8_t currentBank = 0;
   uint16_t offsetInBank = 0;
   uint8_t chipRow = 0;
@@ -204,6 +205,9 @@ class MtkDriver : public MtkPathDriver {
   bool writeChunk(uint32_t address);
   bool verifyChunk(uint32_t address);
   bool readFlashByte(uint32_t address, uint8_t& data);
+  // Reads the identified chip whole and hands it to the backup sink; true
+  // when the backup was saved.
+  bool backupChip();
   uint8_t& imageByte(uint32_t offset);
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "mtk/mtk_chip_table.h"
 #include "mtk/mtk_driver.h"
@@ -69,6 +70,7 @@ void MtkDriver::PrepareFlash(MTKFLASH_PARAMETER parameter) {
   preserveLength = parameter.preserveLength;
   onProgress = std::move(parameter.onProgress);
   onMessage = std::move(parameter.onMessage);
+  backupSink = std::move(parameter.backup);
 
   // The sequence works on its own copy: the last chunk is always a full 128
   // bytes (the padding is FFh, what an erased chip holds), and the preserve
@@ -204,6 +206,8 @@ uint8_t MtkDriver::WriteImage() {
   const MtkChipRow& chip = MtkChipTable[chipRow];
   // An image longer than the chip would wrap around onto its start.
   if (length > chip.size) return kMtkResultImageRejected;
+  // Nothing below reads the chip after it has changed: the backup comes first.
+  if (backupSink && !backupChip()) return kMtkResultBackupFailed;
 
   if (preserve) {
     const uint64_t end = uint64_t(preserveStart) + preserveLength;
@@ -244,6 +248,28 @@ uint8_t MtkDriver::WriteImage() {
     if (onProgress) onProgress(int(std::min<uint64_t>(uint64_t(address) * 100 / length, 100)));
   }
   return kMtkResultOk;
+}
+
+bool MtkDriver::backupChip() {
+  const MtkChipRow& chip = MtkChipTable[chipRow];
+  char text[96];
+  std::snprintf(text, sizeof text, "%.*s (%02X %02X, chip table row %u), size from the chip table",
+                int(chip.name.size()), chip.name.data(), unsigned(chip.maker), unsigned(chip.device),
+                unsigned(chipRow));
+  const char* method = "MTK driver flash block reads of 256 bytes";
+  report("Backup ...");
+  std::vector<uint8_t> content(chip.size);
+  for (uint32_t offset = 0; offset < chip.size; offset += kMtkBlock) {
+    if (!readBlock(offset)) {
+      char where[64];
+      std::snprintf(where, sizeof where, "the flash read stopped at 0x%X of 0x%X", unsigned(offset),
+                    unsigned(chip.size));
+      return backupSink({{}, method, text, where}).saved;
+    }
+    const uint32_t n = std::min(kMtkBlock, chip.size - offset);
+    std::copy_n(readBuffer.begin(), n, content.begin() + offset);
+  }
+  return backupSink({content, method, text, {}}).saved;
 }
 
 uint8_t MtkDriver::DumpFlash() {

@@ -17,6 +17,8 @@ inline constexpr uint8_t kMtkResultPreserveTooLong = 17;   // the preserve range
 inline constexpr uint8_t kMtkResultImageRejected = 18;
 // The dump file could not be created; nothing was read from the drive.
 inline constexpr uint8_t kMtkResultDumpFileFailed = 19;
+// The firmware backup asked for was not saved; the chip was not changed.
+inline constexpr uint8_t kMtkResultBackupFailed = 20;
 
 // The image is addressed as 32 banks of 32 KiB.
 inline constexpr uint32_t kMtkBankSize = 32768;

@@ -75,6 +75,10 @@ class TSerialDriver : public SerialPathDriver {
     flash.image = image;
     flash.imageSize = size;
   }
+  bool setBackupSink(BackupSink sink) override {
+    backupSink = std::move(sink);
+    return true;
+  }
   // Flashes the selected drive; the code is left in result().
   bool FlashSelectedDrive(bool skipJudge) override;
   uint8_t result() const override { return uint8_t(result_); }
@@ -87,6 +91,7 @@ class TSerialDriver : public SerialPathDriver {
 
   ProgressCallback progressCallback;
   MessageCallback messageCallback;
+  BackupSink backupSink;  // a flash saves the chip's content here before changing it
   int32_t ideControllerCount = 0;
   int32_t scsiAdapterCount = 0;
   int32_t selected = -1;

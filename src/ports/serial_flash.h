@@ -21,6 +21,7 @@ enum SerialFlashResult : int32_t {
   kSerialReadBack = 6,       // a block read back differently
   kSerialChipBusy = 7,       // the chip stayed busy past its datasheet's longest time
   kSerialImageUnfit = 8,     // no image, or one larger than the chip
+  kSerialBackupFailed = 9,   // the firmware backup asked for was not saved; the chip is unchanged
 };
 
 // The step texts reported through the message callback.
@@ -30,6 +31,7 @@ inline constexpr std::string_view kClearUnitAttention = "Clear unit attention ..
 inline constexpr std::string_view kUnlock = "Unlock low level flash ...";
 inline constexpr std::string_view kEnter = "Entering flash mode ...";
 inline constexpr std::string_view kCheck = "Checking flash type ...";
+inline constexpr std::string_view kBackup = "Backup ...";
 inline constexpr std::string_view kUpdating = "Updating ...";
 inline constexpr std::string_view kLeaving = "Leaving flash mode ...";
 }  // namespace serial_text

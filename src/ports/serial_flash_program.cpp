@@ -2,6 +2,8 @@
 // chip's family (serial_flash_rules.h).
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <vector>
 
 #include "os/clock.h"
 #include "os/hi_timer.h"
@@ -234,21 +236,47 @@ void SerialFlashSequence::byteSequenceProgram(uint32_t address, const uint8_t* d
   sendAfterProgram(1);
 }
 
-bool SerialFlashSequence::readBack(const SerialFamilyRule& rule, uint32_t address, const uint8_t* data,
-                                   uint32_t length) {
+void SerialFlashSequence::readBlock(const SerialFamilyRule& rule, uint32_t address) {
   const bool fast = rule.readOpcode == spi::kFastRead;
   command(rule.readOpcode);
   writeAddress(address);
   send(kReadSend, uint16_t(fast ? kBlock + 4 : kBlock));
   const uint16_t first = fast ? kFastReadDataAt : kReadDataAt;
   for (uint16_t i = 0; i < kBlock; ++i) s_.blockBuffer[i] = window_->read(uint16_t(first + i));
+}
+
+bool SerialFlashSequence::readBack(const SerialFamilyRule& rule, uint32_t address, const uint8_t* data,
+                                   uint32_t length) {
+  readBlock(rule, address);
   return std::equal(data, data + length, s_.blockBuffer.begin());
+}
+
+bool SerialFlashSequence::backupChip(const SerialFamilyRule& rule) {
+  report(serial_text::kBackup);
+  char chip[96];
+  std::snprintf(chip, sizeof chip, "%02X %02X (serial chip table), %u bytes %s", unsigned(s_.chip->maker),
+                unsigned(s_.chip->device), unsigned(s_.flashSize),
+                s_.chip->size != 0 ? "from the table" : "taken: the table gives no size");
+  const char* method = rule.readOpcode == spi::kFastRead
+                           ? "serial flash FAST READ (0Bh) through the flash-mode window, 256 bytes a transaction"
+                           : "serial flash READ (03h) through the flash-mode window, 256 bytes a transaction";
+  std::vector<uint8_t> content(s_.flashSize);
+  for (uint32_t address = 0; address < s_.flashSize; address += kBlock) {
+    readBlock(rule, address);
+    std::copy_n(s_.blockBuffer.begin(), std::min(kBlock, s_.flashSize - address), content.begin() + address);
+  }
+  return d_.backupSink({content, method, chip, {}}).saved;
 }
 
 bool SerialFlashSequence::ProgramImage() {
   const SerialFamilyRule* rule = SerialFamilyRuleFor(s_.family);
   if (rule == nullptr || !rule->supported) {
     fail(kSerialCannotErase);
+    return false;
+  }
+  // The backup is read before the first command that changes the chip.
+  if (d_.backupSink && !backupChip(*rule)) {
+    fail(kSerialBackupFailed);
     return false;
   }
   if (s_.chip->kind == SerialChipKind::Serial && !erase(*rule)) return false;

@@ -52,6 +52,10 @@ class SerialFlashSequence {
   void pageProgram(uint32_t address, const uint8_t* data);
   void byteSequenceProgram(uint32_t address, const uint8_t* data);
   bool readBack(const SerialFamilyRule& rule, uint32_t address, const uint8_t* data, uint32_t length);
+  // One block into the block buffer with the family's read opcode.
+  void readBlock(const SerialFamilyRule& rule, uint32_t address);
+  // The whole chip read and handed to the backup sink; true when saved.
+  bool backupChip(const SerialFamilyRule& rule);
 
   TSerialDriver& d_;
   SerialFlashState& s_;

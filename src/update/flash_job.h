@@ -23,6 +23,7 @@ struct MTKFLASH_PARAMETER {
   uint32_t preserveLength = 0;
   ProgressCallback onProgress;       // percentage 0..100, on the worker thread
   MessageCallback onMessage;         // status text, on the worker thread
+  BackupSink backup;                 // a write first saves the chip's content here; empty: no backup
 };
 
 struct STRUCT_THREAD_PARAMETER {

@@ -7,9 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "update/flash_backup.h"
+
 namespace tarvo {
 
 struct MTKFLASH_PARAMETER;
+struct DriveRecord;
 
 using ProgressCallback = std::function<void(int percent)>;  // 0..100
 using MessageCallback = std::function<void(const std::string& text)>;
@@ -24,6 +27,8 @@ class MtkFlashPath {
   // 0 success, 208 read-back difference, other values the sequence's failures.
   virtual uint8_t result() const = 0;
   virtual void setResult(uint8_t value) = 0;
+  // The drive the flash goes to (named in its backup); null when unknown.
+  virtual const DriveRecord* SelectedDrive() const { return nullptr; }
 };
 
 class SerialFlashPath {
@@ -37,6 +42,12 @@ class SerialFlashPath {
   // Flashes the selected drive; the outcome is left in result().
   virtual bool FlashSelectedDrive(bool write) = 0;
   virtual uint8_t result() const = 0;
+  // The drive the flash goes to (named in its backup); null when unknown.
+  virtual const DriveRecord* SelectedDrive() const { return nullptr; }
+  // The flash hands the chip's content to `sink` before it changes it and
+  // stops when the backup is not saved; an empty sink takes no backup. False
+  // when this path cannot take a backup (its flash must then not run).
+  virtual bool setBackupSink(BackupSink sink) { return !sink; }
 };
 
 }  // namespace tarvo

@@ -7,7 +7,9 @@
 #include "atapi/atapi_device.h"
 #include "os/hi_timer.h"
 #include "package/scramble.h"
+#include "update/atapi_backup.h"
 #include "update/atapi_download.h"
+#include "update/flash_backup.h"
 
 namespace tarvo {
 
@@ -49,19 +51,36 @@ void Parser::execute() {
                     uint8_t(param.keySum & 0xFF));
   }
 
+  // A backup asked for is taken by the path, after it has identified the
+  // chip and before the first command that changes the flash.
+  const bool backup = backupRequested();
+  auto backupSink = [this](const DriveRecord* record, BackupDrive (*name)(const DriveRecord&)) {
+    return makeBackupSink(record ? name(*record) : BackupDrive{}, param.mtkParam.onMessage);
+  };
+
   if (mtkDriver && !imageUsable) {
     mtkDriver->setResult(kResultDownloadFailed);
   } else if (mtkDriver) {
     MTKFLASH_PARAMETER copy = param.mtkParam;
     copy.image = param.image;
+    if (backup) copy.backup = backupSink(mtkDriver->SelectedDrive(), mtkBackupDrive);
     mtkDriver->PrepareFlash(std::move(copy));
     mtkDriver->RunFlash();
   } else if (serialDriver) {
     serialDriver->setMessageCallback(param.mtkParam.onMessage);
     serialDriver->setProgressCallback(param.mtkParam.onProgress);
-    serialDriver->SetImage(param.image, param.imageSize);
+    const bool backupTaken =
+        serialDriver->setBackupSink(backup ? backupSink(serialDriver->SelectedDrive(), portBackupDrive) : BackupSink{});
+    // A path that cannot take the backup gets no image: its flash refuses
+    // to start, and that is its result.
+    serialDriver->SetImage(backupTaken ? param.image : nullptr, backupTaken ? param.imageSize : 0);
     serialDriver->FlashSelectedDrive(true);
   } else if (atapiDevice) {
+    // A build that may not flash this drive sends it nothing, not even reads.
+    if (backup && imageUsable && atapiDevice->FlashAllowed() && !atapiBackup()) {
+      atapiDevice->resultCode = kResultBackupFailed;
+      return;
+    }
     const bool success = imageUsable && atapiFlash(modelDrive);
     if (!success) atapiDevice->resultCode = kResultDownloadFailed;
     // The MTK and direct port sequences verify their own writes; the tray
@@ -76,6 +95,12 @@ void Parser::execute() {
         atapiDevice->resultCode = kResultVerifyFailed;
     }
   }
+}
+
+bool Parser::atapiBackup() {
+  const BackupDrive drive = driveRecord ? atapiBackupDrive(*driveRecord) : BackupDrive{};
+  return backupAtapiFlash(*atapiDevice, uint32_t(param.imageSize), makeBackupSink(drive, param.mtkParam.onMessage))
+      .saved;
 }
 
 bool Parser::atapiFlash(bool modelDrive) {

@@ -16,6 +16,8 @@ namespace tarvo {
 
 inline constexpr uint8_t kResultDownloadFailed = 42;
 inline constexpr uint8_t kResultVerifyFailed = 208;
+// The firmware backup asked for was not saved; nothing was written.
+inline constexpr uint8_t kResultBackupFailed = 43;
 
 // Part of the drive's idString that marks the drive with the F0/FA download.
 inline constexpr const char* kModelDriveId = "DVD RW QT-R270C";
@@ -37,6 +39,8 @@ class Parser : public ui::WorkerThread {
 
  private:
   bool atapiFlash(bool modelDrive);
+  // The backup before an ATAPI flash; true when saved.
+  bool atapiBackup();
   bool modelDriveFlash();
 
   STRUCT_THREAD_PARAMETER param;

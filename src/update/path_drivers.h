@@ -20,7 +20,7 @@ class MtkPathDriver : public MtkFlashPath {
   // The 8 fixed slots, slot = 2 * channel + device.
   virtual std::span<DriveRecord> records() = 0;
   virtual bool SelectDrive(int slot) = 0;
-  virtual const DriveRecord* SelectedDrive() const = 0;
+  const DriveRecord* SelectedDrive() const override = 0;
   // Reads the selected drive's identity again (after a flash).
   virtual void RefreshSelectedDrive() = 0;
   virtual void ScanDrives() = 0;
@@ -33,7 +33,7 @@ class SerialPathDriver : public SerialFlashPath {
  public:
   virtual std::span<DriveRecord> records() = 0;
   virtual bool SelectDrive(int index) = 0;
-  virtual const DriveRecord* SelectedDrive() const = 0;
+  const DriveRecord* SelectedDrive() const override = 0;
   virtual void ScanDrives(bool full) = 0;
   // True when this build cannot reach a drive on this path at all, because it
   // carries no port library (no release data): startup then refuses with the

@@ -65,7 +65,12 @@ std::vector<std::string> fillPackage(const PackageDescription& d, PackageWriter 
     const std::string name = "group " + std::to_string(g + 1);
     for (int k = 0; k < kRecordsPerGroup; ++k) {
       const auto& r = group.records[size_t(k)];
-      if (!r) continue;
+      // A record the description does not give never keeps the template's:
+      // the release must fit only the drives its author named.
+      if (!r) {
+        package.makePlaceholder(g, k);
+        continue;
+      }
       if (!package.setRecord(g, k, ConstraintRecord{r->lowRevision, r->highRevision, r->vendor, r->product}))
         errors.push_back(name + " record " + std::to_string(k + 1) +
                          ": revisions up to 7, vendor up to 8 and product up to 16 characters");

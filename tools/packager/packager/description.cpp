@@ -210,7 +210,9 @@ characters are digits, mode 0..7, option 11 0..4, transfer size 1..65536,
 every used image non-empty and inside the 4 MiB image area, no two images
 overlapping. `print` lists the fields in the same key names (texts shown in
 UTF-8, bytes that do not convert as \xNN), the CRC-32 of each stored image
-and key table, and the problems the same checks find.
+and key table, each group's records marked given or placeholder
+(group.G.records=1 given, 2 placeholder, ...), and the problems the same
+checks find.
 )";
 }
 

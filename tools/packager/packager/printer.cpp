@@ -87,6 +87,11 @@ std::string printPackage(const PackageView& p, PrintScope scope) {
     line(group + "image_crc32", image.empty() ? "-" : crc);
     std::snprintf(crc, sizeof crc, "%08X", crc32(p.keyTable(g)));
     line(group + "key_crc32", crc);
+    // Which records carry a condition and which are placeholders, all eight.
+    std::string kinds;
+    for (int k = 0; k < kRecordsPerGroup; ++k)
+      kinds += (k ? ", " : "") + std::to_string(k + 1) + (p.record(g, k).isPlaceholder() ? " placeholder" : " given");
+    line(group + "records", kinds);
     for (int k = 0; k < kRecordsPerGroup; ++k) {
       const ConstraintRecord r = p.record(g, k);
       if (scope == PrintScope::Used && r.isPlaceholder()) {
