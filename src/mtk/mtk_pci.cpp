@@ -67,16 +67,17 @@ void MtkDriver::SetSiSTiming() {
 
 void MtkDriver::RestorePCIData() {
   if (!sisFound_) return;
-  // A write whose request failed is seen in the read-back and made again, a
-  // bounded number of times.
-  const auto restore = [this](uint32_t reg, uint32_t value) {
-    for (int attempt = 0; attempt < kRestoreAttempts; ++attempt) {
-      WritePciConfig(sisAddress_ | reg, value);
-      if (ReadPciConfig(sisAddress_ | reg) == value) return;
-    }
-  };
-  restore(kTimingPrimary, savedTiming40);
-  restore(kTimingSecondary, savedTiming44);
+  // Both registers are written, then read back; a write whose request failed
+  // (or whose address did not reach CF8h, sending the value to the register
+  // addressed before) shows there, and both are written again, a bounded
+  // number of times.
+  for (int attempt = 0; attempt < kRestoreAttempts; ++attempt) {
+    WritePciConfig(sisAddress_ | kTimingPrimary, savedTiming40);
+    WritePciConfig(sisAddress_ | kTimingSecondary, savedTiming44);
+    if (ReadPciConfig(sisAddress_ | kTimingPrimary) == savedTiming40 &&
+        ReadPciConfig(sisAddress_ | kTimingSecondary) == savedTiming44)
+      return;
+  }
 }
 
 }  // namespace tarvo

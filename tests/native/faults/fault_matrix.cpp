@@ -126,6 +126,10 @@ void runMatrix(const MatrixKind& kind) {
   row.bound = kind.bound(clean.seconds);
   row.worstSeconds = clean.seconds;
 
+  // Progress for the long run by hand: the clean run's figures at once.
+  std::fprintf(stderr, "%s %s: clean run of %llu commands, %.1f s on the clock, %.2f s wall\n", kind.path.c_str(),
+               kind.kind.c_str(), (unsigned long long)clean.commands, clean.seconds,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
   int detailed = 0;
   for (uint64_t position : positionsFor(clean.commands, fullMatrix())) {
     for (Fault fault : kFaults) {

@@ -298,11 +298,14 @@ TEST(SisTimingFaults, ARequestFailingOnceLeavesTheTimingAsTheBoardHadIt) {
   // Port requests of the flash: the detection reads the host bridge and the
   // IDE function (CF8h writes 1, 2; CFCh reads 1, 2), the record reads each
   // timing register twice (writes 3..6, reads 3..6), the flash timing is one
-  // CF8h and one CFCh write (7, 8), the restore of 40h writes 9 and 10.
+  // CF8h and one CFCh write (7, 8), the restore writes 40h (9, 10) and 44h
+  // (11, 12).
   const Case cases[] = {{"first read of 40h", MtkRequest::ReadPort, 2, false},
                         {"second read of 44h", MtkRequest::ReadPort, 5, false},
                         {"address of the first read of 44h", MtkRequest::WritePort, 4, false},
-                        {"restore write of 40h", MtkRequest::WritePort, 9, true}};
+                        {"restore write of 40h", MtkRequest::WritePort, 9, true},
+                        // CF8h keeps 40h: the value meant for 44h lands in 40h.
+                        {"address of the restore of 44h", MtkRequest::WritePort, 10, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MtkRig rig({.slot = 0, .chip = catalogueChip("SST39SF040")});
