@@ -17,12 +17,15 @@ constexpr double kBusyMs = 5000;
 constexpr double kStalledReadMs = 1.0;
 
 // The bound of one flash: the clean run, the unit attention wait (2 s), the
-// flash mode entry (200 ms + 30 x 50 ms), a device left busy, and the
-// engine's time-out (1 s) for each command that meets it, of which a run
-// has a few; each chip wait of the sequence ends at its own limit.
-constexpr double kSerialAllowanceSeconds = 2 + 0.2 + 30 * 0.05 + kBusyMs / 1000.0 + 10 * 1.0;
+// flash mode entry (200 ms + 30 x 50 ms), a device left busy (kBusyMs), and
+// the chip status waits a failing run meets before it gives up, each ending
+// after 3 s (kStatusWaitSeconds of the flash sequence): an estimate of twelve
+// of them (status writes, the erase, each page's program and read-back).
+constexpr double kStatusWaitSeconds = 3.0;
+constexpr int kStatusWaits = 12;
+constexpr double kSerialAllowanceSeconds = 2 + 0.2 + 30 * 0.05 + kBusyMs / 1000.0 + kStatusWaits * kStatusWaitSeconds;
 
-double serialBound(double clean) { return clean * 2 + kSerialAllowanceSeconds; }
+double serialBound(double clean) { return clean + kSerialAllowanceSeconds; }
 
 // The port-access seam with a fault at one command of the drive's channel.
 class FaultyPorts : public PortAccess {
@@ -123,6 +126,7 @@ struct PortKind {
   const char* name;
   const char* chip;
   uint8_t variant;
+  bool sampled;  // in the sampled run too: every family and both variants, each once
 };
 
 constexpr uint32_t kImageSize = 0x200;
@@ -157,14 +161,14 @@ RunOutcome runPort(const PortKind& k, const Injection& in) {
 }
 
 const PortKind kKinds[] = {
-    {"SPI JEDEC, 73h", "MX25L4005", 0x73},
-    {"SST byte AAI, 73h", "SST25LF040A", 0x73},
-    {"SST word AAI, 73h", "SST25VF016B", 0x73},
-    {"Atmel AT25F, 73h", "AT25F4096", 0x73},
-    {"SPI JEDEC, 72h", "MX25L4005", 0x72},
-    {"SST byte AAI, 72h", "SST25LF040A", 0x72},
-    {"SST word AAI, 72h", "SST25VF016B", 0x72},
-    {"Atmel AT25F, 72h", "AT25F4096", 0x72},
+    {"SPI JEDEC, 73h", "MX25L4005", 0x73, true},
+    {"SST byte AAI, 73h", "SST25LF040A", 0x73, false},
+    {"SST word AAI, 73h", "SST25VF016B", 0x73, true},
+    {"Atmel AT25F, 73h", "AT25F4096", 0x73, false},
+    {"SPI JEDEC, 72h", "MX25L4005", 0x72, false},
+    {"SST byte AAI, 72h", "SST25LF040A", 0x72, true},
+    {"SST word AAI, 72h", "SST25VF016B", 0x72, false},
+    {"Atmel AT25F, 72h", "AT25F4096", 0x72, true},
 };
 
 void PrintTo(const PortKind& k, std::ostream* os) { *os << k.name; }
@@ -173,6 +177,10 @@ class PortMatrix : public ::testing::TestWithParam<PortKind> {};
 
 TEST_P(PortMatrix, NoFalseSuccessNoHangNoMissedRestore) {
   const PortKind k = GetParam();
+  // Each run here polls the chip through the window register by register,
+  // which makes it the costliest path: the sampled run (CI) takes half the
+  // kinds.
+  if (!fullMatrix() && !k.sampled) GTEST_SKIP() << "full run only";
   runMatrix({"port", k.name, [k](const Injection& in) { return runPort(k, in); }, serialBound});
 }
 
