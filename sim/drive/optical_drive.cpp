@@ -177,6 +177,10 @@ void OpticalDrive::enterPowerLoss() {
   restartUntilMs_ = -1;
 }
 
+void OpticalDrive::losePower() {
+  if (!powerLost_) enterPowerLoss();
+}
+
 void OpticalDrive::checkPowerReturn() {
   if (!powerLost_ || nowMs() < powerBackAtMs_) return;
   // Power is back: the main firmware is damaged, so the boot block runs and
@@ -315,6 +319,9 @@ void OpticalDrive::dispatch(Command& c) {
   const uint8_t op = c.cdb[0];
   if (restarting()) {
     c.readyAtMs = restartUntilMs_;
+    // SPC-3 5.11: REQUEST SENSE itself completes with GOOD status and carries
+    // NOT READY, LOGICAL UNIT IS IN PROCESS OF BECOMING READY in its data.
+    if (op == 0x03) return becomingReadySense(c);
     return checkCondition(c, 0x02, 0x04, 0x01);
   }
   if (pendingUa_ && op != 0x12 && op != 0x03 && op != 0x4A) {
@@ -355,6 +362,16 @@ bool OpticalDrive::mediumReady(Command& c) {
 }
 
 void OpticalDrive::testUnitReady(Command& c) { mediumReady(c); }
+
+void OpticalDrive::becomingReadySense(Command& c) {
+  std::array<uint8_t, 18> sense{};
+  sense[0] = 0x70;  // current error, fixed format
+  sense[2] = 0x02;
+  sense[7] = 10;    // additional length
+  sense[12] = 0x04;
+  sense[13] = 0x01;
+  dataIn(c, sense.data(), 18, c.cdb[4]);
+}
 
 void OpticalDrive::requestSense(Command& c) {
   dataIn(c, lastSense_.data(), 18, c.cdb[4]);

@@ -51,6 +51,9 @@ class OpticalDrive : public ScsiTarget {
   void setTrayStuck(bool stuck);      // the tray motor does nothing; commands still good
   void setBackgroundFormat(uint8_t status, int closeAttemptsToStop);
   void busReset();          // reset from the bus: unit attention 06/29
+  // The drive loses power now (outside any command): silent for powerOffMs,
+  // then the boot state, as after a PowerLoss fault with no flash write under way.
+  void losePower();
   // The drive's flash was rewritten from outside (its serial chip programmed
   // through the flash-mode window): it takes `image` as its flash content and
   // restarts like after a commit.
@@ -133,6 +136,7 @@ class OpticalDrive : public ScsiTarget {
   void settleMotion();
   void finishMotion(bool open);
   void enterPowerLoss();
+  void becomingReadySense(Command& c);
   void checkPowerReturn();
   // Programs flash from `data`; false when a power loss cut it short.
   bool programFlash(uint32_t address, const uint8_t* data, uint32_t length, bool keepReserved);

@@ -20,6 +20,7 @@ constexpr uint32_t kSiS5513 = 0x55131039;        // device 5513h, vendor 1039h
 constexpr uint32_t kTimingPrimary = 0x40;
 constexpr uint32_t kTimingSecondary = 0x44;
 constexpr uint32_t kFlashTiming = 0x0503;
+constexpr int kRestoreAttempts = 3;
 constexpr uint16_t kPrimaryPort = 0x1F0;
 constexpr uint16_t kSecondaryPort = 0x170;
 constexpr uint8_t kMaster = 0xA0;
@@ -45,8 +46,15 @@ void MtkDriver::DetectSiSChip() {
 
 void MtkDriver::RecordPCIData() {
   if (!sisFound_) return;
-  savedTiming40 = ReadPciConfig(sisAddress_ | kTimingPrimary);
-  savedTiming44 = ReadPciConfig(sisAddress_ | kTimingSecondary);
+  // Each register is read twice: a request the driver failed, or an answer
+  // that went wrong on the way, shows as two reads that differ. The timing is
+  // then left alone for this flash rather than later "restored" to a value
+  // the controller never held.
+  const auto readTwice = [this](uint32_t reg, uint32_t& value) {
+    value = ReadPciConfig(sisAddress_ | reg);
+    return ReadPciConfig(sisAddress_ | reg) == value;
+  };
+  if (!readTwice(kTimingPrimary, savedTiming40) || !readTwice(kTimingSecondary, savedTiming44)) sisFound_ = false;
 }
 
 void MtkDriver::SetSiSTiming() {
@@ -59,8 +67,17 @@ void MtkDriver::SetSiSTiming() {
 
 void MtkDriver::RestorePCIData() {
   if (!sisFound_) return;
-  WritePciConfig(sisAddress_ | kTimingPrimary, savedTiming40);
-  WritePciConfig(sisAddress_ | kTimingSecondary, savedTiming44);
+  // Both registers are written, then read back; a write whose request failed
+  // (or whose address did not reach CF8h, sending the value to the register
+  // addressed before) shows there, and both are written again, a bounded
+  // number of times.
+  for (int attempt = 0; attempt < kRestoreAttempts; ++attempt) {
+    WritePciConfig(sisAddress_ | kTimingPrimary, savedTiming40);
+    WritePciConfig(sisAddress_ | kTimingSecondary, savedTiming44);
+    if (ReadPciConfig(sisAddress_ | kTimingPrimary) == savedTiming40 &&
+        ReadPciConfig(sisAddress_ | kTimingSecondary) == savedTiming44)
+      return;
+  }
 }
 
 }  // namespace tarvo

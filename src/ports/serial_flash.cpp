@@ -113,8 +113,12 @@ void SerialFlashSequence::ClearUnitAttention() {
     d_.TestUnitReady();
     const PacketResult& r = ataEngine().result;
     const bool sense = r.outcome == PacketOutcome::SenseRead;
-    const bool again = sense && ((r.senseKey == kSenseNotReady && r.asc == kAscBecomingReady) ||
-                                 r.senseKey == kSenseUnitAttention);
+    // An error whose sense could not be read is taken as not ready yet: some
+    // drives answer REQUEST SENSE itself with CHECK CONDITION while they
+    // restart, where SPC-3 has GOOD status with the sense in the data.
+    const bool senseUnread = r.outcome == PacketOutcome::Failed && !r.timedOut;
+    const bool again = senseUnread || (sense && ((r.senseKey == kSenseNotReady && r.asc == kAscBecomingReady) ||
+                                                 r.senseKey == kSenseUnitAttention));
     if (!again || stopwatch.LapSeconds() >= kUnitAttentionSeconds) return;
     processClock().sleepMs(kUnitAttentionPauseMs);
   }

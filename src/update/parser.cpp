@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "atapi/atapi_device.h"
+#include "os/clock.h"
 #include "os/hi_timer.h"
 #include "package/scramble.h"
 #include "update/atapi_backup.h"
@@ -124,8 +125,25 @@ bool Parser::modelDriveFlash() {
     if (open) break;
   }
   const bool success = modelDownload(*atapiDevice, std::span<const uint8_t>(param.image, size_t(param.imageSize)));
-  atapiDevice->LoadTray();
+  closeTray();
   return success;
+}
+
+void Parser::closeTray() {
+  // After its last block the drive restarts, and after a power cut it boots
+  // again: it refuses the load until it is ready. The load is the restore of
+  // the eject, so it is made again until the drive takes it, within a bounded
+  // time. With the tray open the readiness wait ends at the first answer
+  // that is not "becoming ready" or a unit attention.
+  HiTimer closing;
+  closing.Start(true);
+  for (;;) {
+    const double left = kModelRestartSeconds - closing.LapSeconds();
+    if (left <= 0) return;
+    atapiDevice->WaitReady(left);
+    if (atapiDevice->LoadTray() || closing.LapSeconds() >= kModelRestartSeconds) return;
+    processClock().sleepMs(kModelLoadRetryMs);
+  }
 }
 
 }  // namespace tarvo

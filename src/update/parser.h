@@ -23,6 +23,10 @@ inline constexpr uint8_t kResultBackupFailed = 43;
 inline constexpr const char* kModelDriveId = "DVD RW QT-R270C";
 // The model drive's tray must report open within this time after the eject.
 inline constexpr double kModelTrayOpenSeconds = 5.0;
+// The longest time for closing the model drive's tray after its download
+// (the drive restarts first), and the pause between two refused loads.
+inline constexpr double kModelRestartSeconds = 30.0;
+inline constexpr double kModelLoadRetryMs = 300.0;
 
 class Parser : public ui::WorkerThread {
  public:
@@ -42,6 +46,7 @@ class Parser : public ui::WorkerThread {
   // The backup before an ATAPI flash; true when saved.
   bool atapiBackup();
   bool modelDriveFlash();
+  void closeTray();
 
   STRUCT_THREAD_PARAMETER param;
   AtapiDevice* atapiDevice = nullptr;

@@ -284,6 +284,41 @@ INSTANTIATE_TEST_SUITE_P(
         SisCase{"Channel168OnlyRestored", Board::Sis, 0, 7, {{0x40, kT40}, {0x44, kT44}}}),
     CaseName{});
 
+// One PCI request of the flash that the driver fails: a timing read makes
+// the two reads of its register differ, so the timing is left alone; a
+// restore write is seen in its read-back and made again. Either way both
+// registers end as the board had them.
+TEST(SisTimingFaults, ARequestFailingOnceLeavesTheTimingAsTheBoardHadIt) {
+  struct Case {
+    const char* name;
+    MtkRequest request;
+    uint32_t skip;  // requests of that kind let through first (the flash's own)
+    bool timingChanged;
+  };
+  // Port requests of the flash: the detection reads the host bridge and the
+  // IDE function (CF8h writes 1, 2; CFCh reads 1, 2), the record reads each
+  // timing register twice (writes 3..6, reads 3..6), the flash timing is one
+  // CF8h and one CFCh write (7, 8), the restore writes 40h (9, 10) and 44h
+  // (11, 12).
+  const Case cases[] = {{"first read of 40h", MtkRequest::ReadPort, 2, false},
+                        {"second read of 44h", MtkRequest::ReadPort, 5, false},
+                        {"address of the first read of 44h", MtkRequest::WritePort, 4, false},
+                        {"restore write of 40h", MtkRequest::WritePort, 9, true},
+                        // CF8h keeps 40h: the value meant for 44h lands in 40h.
+                        {"address of the restore of 44h", MtkRequest::WritePort, 10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MtkRig rig({.slot = 0, .chip = catalogueChip("SST39SF040")});
+    rig.model().addSisBoard(0, kT40, kT44);
+    rig.model().addFault({c.request, c.skip, 1});
+    ASSERT_EQ(rig.write(patternImage(128), 128), kMtkResultOk);
+    const uint32_t sis = sim::pciAddress(0, 0, 1, 0);
+    EXPECT_EQ(rig.model().pci().at(sis | 0x40), kT40);
+    EXPECT_EQ(rig.model().pci().at(sis | 0x44), kT44);
+    EXPECT_EQ(!rig.model().pci().writes().empty(), c.timingChanged);
+  }
+}
+
 // --- DMA mode ---
 
 struct DmaCase {

@@ -57,5 +57,25 @@ TEST(DriveSteps, FlashModeIsTriedThirtyTimesFiftyMillisecondsApart) {
   EXPECT_EQ(rig.channel->writes(7) - commandWrites, rig.drive->log().size() + 30u);
 }
 
+// A drive restarting after a flash: asked for the 2 s both when its REQUEST
+// SENSE completes with the not-ready sense in its data (SPC-3) and when it
+// refuses REQUEST SENSE itself with CHECK CONDITION.
+TEST(DriveSteps, ARestartingDriveIsAskedForTwoSecondsHoweverItsSenseComes) {
+  for (const bool senseRefused : {false, true}) {
+    SCOPED_TRACE(senseRefused ? "REQUEST SENSE refused" : "sense in the data");
+    FlashRig rig(catalogueChip("MX25L2005"));
+    rig.drive->restartWithFlash(std::vector<uint8_t>(rig.drive->flash()));  // 02/04 for 5 s
+    if (senseRefused)
+      rig.drive->addFault({.opcode = 0x03, .times = 0, .key = 0x02, .asc = 0x04, .ascq = 0x01});
+    rig.flash(testImage(256));
+    const auto log = commands(*rig.drive);
+    size_t readiness = 0;
+    while (readiness < log.size() && log[readiness].opcode() == 0x00) ++readiness;
+    ASSERT_GE(readiness, 7u);
+    EXPECT_GE(log[readiness - 1].atSeconds - log[0].atSeconds, 2.0);
+    EXPECT_LT(log[readiness - 1].atSeconds - log[0].atSeconds, 2.0 + 0.35);
+  }
+}
+
 }  // namespace
 }  // namespace tarvo::test

@@ -141,6 +141,12 @@ TEST_F(DriveDownload, CommitProgramsTheFlashAndRestartsWithTheNewRevision) {
 
   EXPECT_EQ(host.tur(), (Sense{2, 0x04, 0x01}));
   EXPECT_EQ(senseOf(host.send({0x12, 0, 0, 0, 96}, DataDirection::In, 96)), (Sense{2, 0x04, 0x01}));
+  // REQUEST SENSE completes with GOOD status and carries the not-ready sense
+  // in its data (SPC-3).
+  const ScsiReply sense = host.send({0x03, 0, 0, 0, 18}, DataDirection::In, 18);
+  EXPECT_EQ(sense.status, ScsiReply::kGood);
+  EXPECT_EQ(sense.transferred, 18u);
+  EXPECT_EQ((Sense{uint8_t(host.data[2] & 0x0F), host.data[12], host.data[13]}), (Sense{2, 0x04, 0x01}));
   clock->advanceMs(4000);
   EXPECT_EQ(host.tur(), (Sense{6, 0x29, 0}));
   EXPECT_EQ(host.tur(), (Sense{2, 0x3A, 0x01}));

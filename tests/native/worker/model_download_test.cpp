@@ -92,9 +92,10 @@ TEST_F(ModelWorker, BlocksCarryChecksumMarkersAndTheAccessCode) {
       EXPECT_EQ(b.length, 16384u);
     }
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), drive->flash().begin()));
-    // Closed after the download (a drive restarting after its last block may
-    // refuse to move until it is back).
+    // Closed after the download, once the drive is back from the restart
+    // that follows its last block.
     EXPECT_EQ(trayMotions(), "EL");
+    EXPECT_FALSE(drive->trayOpen());
   }
 }
 
