@@ -34,6 +34,7 @@ class LoggingScsiHost : public ScsiHost {
                                               ":" + std::to_string(address.target) + ":" +
                                               std::to_string(address.lun);
     line.command = loggedCdb(cdb);
+    line.kindLength = 4;  // the opcode and the byte after it
     line.direction = direction == ScsiDirection::In ? "in" : direction == ScsiDirection::Out ? "out" : "none";
     line.length = length;
     switch (result.outcome) {

@@ -28,6 +28,12 @@ std::string hexByte(uint8_t b) {
   return {kDigits[b >> 4], kDigits[b & 15]};
 }
 
+std::string senseText(const CommandLogLine& line) {
+  if (!line.sense) return "-";
+  const auto& s = *line.sense;
+  return hexByte(s[0]) + "/" + hexByte(s[1]) + "/" + hexByte(s[2]);
+}
+
 }  // namespace
 
 std::string_view outcomeName(LoggedOutcome outcome) {
@@ -65,17 +71,21 @@ std::unique_ptr<CommandLog> CommandLog::create(const std::string& file, std::str
   return log;
 }
 
-CommandLog::CommandLog(std::ostream& stream) : stream_(&stream), start_(clockSeconds()) {
+CommandLog::CommandLog(std::ostream& stream) : stream_(&stream) {
   const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   char date[32] = "";
   if (const std::tm* utc = std::gmtime(&now)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", utc);
   *stream_ << "# tarvo command log, started " << date
-           << "\n# seconds thread path drive command direction length outcome status sense duration\n";
+           << "\n# seconds thread path drive command direction length outcome status sense duration"
+              "\n# seconds thread repeated count last command status duration\n";
   stream_->flush();
 }
 
 CommandLog::~CommandLog() {
   if (gActive.load() == this) gActive.store(nullptr);
+  std::lock_guard lock(mutex_);
+  endRun();
+  stream_->flush();
 }
 
 double CommandLog::clockSeconds() {
@@ -96,8 +106,7 @@ std::string CommandLog::format(const CommandLogLine& line) {
                      std::to_string(line.length) + " " + std::string(outcomeName(line.outcome)) + " ";
   text += line.status ? hexByte(*line.status) : "-";
   text += " ";
-  text += line.sense ? hexByte((*line.sense)[0]) + "/" + hexByte((*line.sense)[1]) + "/" + hexByte((*line.sense)[2])
-                     : "-";
+  text += senseText(line);
   text += " " + fixed(line.seconds, 6);
   return text;
 }
@@ -105,10 +114,37 @@ std::string CommandLog::format(const CommandLogLine& line) {
 void CommandLog::write(const CommandLogLine& line) {
   const std::string body = format(line);
   const double at = clockSeconds();
+  const std::string kind = line.kindLength ? line.command.substr(0, line.kindLength) : line.command;
+  // Everything but the parameters, the status and the duration.
+  const std::string key = std::string(line.path) + " " + line.drive + " " + kind + " " +
+                          std::string(line.direction) + " " + std::to_string(line.length) + " " +
+                          std::string(outcomeName(line.outcome)) + " " +
+                          senseText(line);
   std::lock_guard lock(mutex_);
-  *stream_ << fixed(at - start_, 6) << " T" << threadNumber(std::this_thread::get_id()) << " " << body << "\n";
-  stream_->flush();
   ++lines_;
+  const int thread = threadNumber(std::this_thread::get_id());
+  if (key == runKey_ && thread == runThread_) {
+    ++runCount_;
+    runCommand_ = line.command.empty() ? "-" : line.command;
+    runStatus_ = line.status ? hexByte(*line.status) : "-";
+    runSeconds_ += line.seconds;
+    return;
+  }
+  endRun();
+  *stream_ << fixed(at, 6) << " T" << thread << " " << body << "\n";
+  stream_->flush();
+  runKey_ = key;
+  runThread_ = thread;
+}
+
+void CommandLog::endRun() {
+  if (runCount_ > 0) {
+    *stream_ << fixed(clockSeconds(), 6) << " T" << runThread_ << " repeated " << runCount_ << " last "
+             << runCommand_ << " " << runStatus_ << " " << fixed(runSeconds_, 6) << "\n";
+    stream_->flush();
+  }
+  runCount_ = 0;
+  runSeconds_ = 0;
 }
 
 uint64_t CommandLog::lines() const {

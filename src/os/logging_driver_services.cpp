@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tarvo {
 
 namespace {
+
+// The status byte of a reply: the first byte of a 4-byte reply, byte 12 of a
+// 16-byte one (the MTK driver's reply blocks); other replies carry none.
+std::optional<uint8_t> replyStatus(std::span<const uint8_t> output) {
+  if (output.size() == 4) return output[0];
+  if (output.size() == 16) return output[12];
+  return std::nullopt;
+}
 
 class LoggingDriverDevice : public DriverDevice {
  public:
@@ -22,6 +31,7 @@ class LoggingDriverDevice : public DriverDevice {
     const std::array<uint8_t, 4> codeBytes{uint8_t(code >> 24), uint8_t(code >> 16), uint8_t(code >> 8),
                                            uint8_t(code)};
     line.command = hexBytes(codeBytes) + ":" + (head.empty() ? std::string("-") : hexBytes(head));
+    line.kindLength = 8;  // the control code
     const double start = CommandLog::clockSeconds();
     const bool accepted = inner_->request(code, input, output, target, returned);
     line.seconds = CommandLog::clockSeconds() - start;
@@ -29,7 +39,7 @@ class LoggingDriverDevice : public DriverDevice {
     line.direction = back ? "in" : input.empty() ? "none" : "out";
     line.length = uint32_t(back ? back : input.size());
     line.outcome = accepted ? LoggedOutcome::Good : LoggedOutcome::OsError;
-    if (accepted && !output.empty()) line.status = output[0];
+    if (accepted) line.status = replyStatus(output);
     log_.write(line);
     return accepted;
   }

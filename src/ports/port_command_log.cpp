@@ -28,6 +28,7 @@ void logPacketCommand(uint16_t port, uint8_t device, PacketDirection direction, 
   line.path = "port";
   line.drive = driveText(port, device);
   line.command = hexBytes(result.command);
+  line.kindLength = 4;  // the opcode and the byte after it
   line.direction = direction == PacketDirection::DataIn ? "in" : direction == PacketDirection::DataOut ? "out" : "none";
   line.length = direction == PacketDirection::NoData ? 0 : length;
   switch (result.outcome) {
@@ -63,6 +64,7 @@ void logWindowTransaction(uint16_t port, uint8_t device, std::span<const uint8_t
   line.drive = driveText(port, device);
   // The opcode always; the address only when the transaction sends one.
   line.command = "spi:" + hexBytes(head.first(send >= 4 ? 4 : send > 0 ? 1 : 0));
+  line.kindLength = 6;  // the SPI opcode
   line.direction = receive ? "in" : "out";
   line.length = receive ? receive : send;
   line.outcome = ok ? LoggedOutcome::Good : LoggedOutcome::Timeout;

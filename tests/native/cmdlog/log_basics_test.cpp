@@ -28,13 +28,13 @@ TEST(CommandLogLine, FieldsOfEachOutcome) {
     const char* text;
   };
   const Case cases[] = {
-      {{"atapi", "D:", "120000006000", "in", 96, LoggedOutcome::Good, uint8_t(0), std::nullopt, 0.0002},
+      {{"atapi", "D:", "120000006000", 4, "in", 96, LoggedOutcome::Good, uint8_t(0), std::nullopt, 0.0002},
        "atapi D: 120000006000 in 96 good 00 - 0.000200"},
-      {{"atapi", "D:", "00", "none", 0, LoggedOutcome::Sense, uint8_t(2), std::array<uint8_t, 3>{2, 0x3A, 0}, 0.1},
+      {{"atapi", "D:", "00", 0, "none", 0, LoggedOutcome::Sense, uint8_t(2), std::array<uint8_t, 3>{2, 0x3A, 0}, 0.1},
        "atapi D: 00 none 0 sense 02 02/3A/00 0.100000"},
-      {{"mtk", "\\\\.\\MtkSys", "", "out", 140, LoggedOutcome::OsError, std::nullopt, std::nullopt, 0},
+      {{"mtk", "\\\\.\\MtkSys", "", 0, "out", 140, LoggedOutcome::OsError, std::nullopt, std::nullopt, 0},
        "mtk \\\\.\\MtkSys - out 140 os-error - - 0.000000"},
-      {{"port", "1F0h/0", "spi:02001000", "out", 260, LoggedOutcome::Timeout, std::nullopt, std::nullopt, 3},
+      {{"port", "1F0h/0", "spi:02001000", 6, "out", 260, LoggedOutcome::Timeout, std::nullopt, std::nullopt, 3},
        "port 1F0h/0 spi:02001000 out 260 timeout - - 3.000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(CommandLog::format(c.line), c.text);
@@ -53,25 +53,39 @@ TEST(CommandLogLine, OnlyTheAccessCodeOfTheDownloadModeEntryIsMasked) {
   for (const Case& c : cases) EXPECT_EQ(loggedCdb(c.cdb.data()), c.shown);
 }
 
-TEST(CommandLogFile, EveryLineIsInTheFileAsSoonAsItIsWritten) {
+TEST(CommandLogFile, EveryLineIsInTheFileAsSoonAsItIsWrittenAndRunsFold) {
   ScopedVirtualClock clock;
   TempFolder folder;
   const std::string file = folder.file("run.log");
   std::string error;
   auto log = CommandLog::create(file, error);
   ASSERT_TRUE(log) << error;
-  CommandLogLine line{"atapi", "D:", "00", "none", 0, LoggedOutcome::Good, uint8_t(0), std::nullopt, 0};
-  log->write(line);
+  CommandLogLine unitReady{"atapi", "D:", "000000000000000000000000", 4, "none", 0, LoggedOutcome::Good, uint8_t(0),
+                           std::nullopt, 0};
+  log->write(unitReady);
   clock->advanceMs(1500);
-  log->write(line);
-  // Read while the log is still open: nothing waits in a buffer.
-  const auto lines = logLines(readText(file));
+  // Three block reads that differ only in their offset: one run.
+  CommandLogLine read{"atapi", "D:", "", 4, "in", 128, LoggedOutcome::Good, uint8_t(0), std::nullopt, 0.25};
+  for (const char* cdb : {"DF8300FF0000000000000000", "DF8300FF0000800000000000", "DF8300FF0001000000000000"}) {
+    read.command = cdb;
+    log->write(read);
+  }
+  // Read while the log is still open: nothing waits in a buffer but the
+  // count of the run, which is written when the run ends.
+  auto lines = logLines(readText(file));
   ASSERT_EQ(lines.size(), 2u);
   for (const auto& f : lines) ASSERT_EQ(f.size(), kFieldCount);
-  EXPECT_EQ(lines[0][kTime], "0.000000");
-  EXPECT_EQ(lines[1][kTime], "1.500000");
+  EXPECT_DOUBLE_EQ(std::stod(lines[1][kTime]) - std::stod(lines[0][kTime]), 1.5);
   EXPECT_EQ(lines[0][kThread], "T1");
-  EXPECT_EQ(log->lines(), 2u);
+  EXPECT_EQ(lines[1][kCommand], "DF8300FF0000000000000000");
+  // A command of another kind ends the run.
+  log->write(unitReady);
+  lines = logLines(readText(file));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], (std::vector<std::string>{lines[2][0], "T1", "repeated", "2", "last", "DF8300FF0001000000000000",
+                                                "00", "0.500000"}));
+  EXPECT_EQ(log->lines(), 5u);
+  EXPECT_EQ(loggedCommands(readText(file)).size(), 5u);
 }
 
 TEST(CommandLogFile, AFileThatCannotBeCreatedIsRefusedWithItsName) {
