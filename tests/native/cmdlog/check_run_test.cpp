@@ -112,6 +112,29 @@ TEST_P(AtapiCheck, ReportsTheDownloadAndSendsOnlyReadOnlyCommands) {
 INSTANTIATE_TEST_SUITE_P(Kinds, AtapiCheck, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
+// An unattended release checks every drive it would take: D (1.00) and F
+// (1.10, at the new revision but inside the fit range), never E.
+TEST(UnattendedCheck, ReportsEveryDriveTheBatchWouldTake) {
+  DiagnosticRun diagnostics;
+  UpdateRig rig;
+  rig.setOptions({{8, '1'}, {11, '1'}});
+  rig.prepareEnvironment = [&diagnostics](StartupEnvironment& env) {
+    std::string error;
+    ASSERT_TRUE(diagnostics.start(env, error)) << error;
+  };
+  TTarvoMain& w = rig.start({"/CHECK"});
+  w.show();
+  rig.settle();
+  ASSERT_NE(rig.lastBox(), nullptr);
+  const std::string report = rig.lastBox()->control("Message")->text;
+  EXPECT_NE(report.find("Drive KORVANEX DVD RW DRIVE     1.00 (D:)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Drive KORVANEX DVD RW DRIVE     1.10 (F:)"), std::string::npos) << report;
+  EXPECT_EQ(report.find("OTHERCO"), std::string::npos) << report;
+  EXPECT_EQ(w.exitCode, 0);
+  for (size_t d = 0; d < rig.simDrives.size(); ++d)
+    for (const sim::CommandRecord& r : rig.simDrives[d]->log()) EXPECT_TRUE(readOnly(r.cdb)) << d;
+}
+
 // On the MTK and direct port paths the chip answers only in flash mode: the
 // check reports what it can and never starts a flash.
 TEST(OtherPathCheck, ReportsWithoutFlashing) {
