@@ -98,6 +98,38 @@ BackupSwitch takeBackupSwitch(std::vector<std::string>& args,
 
 bool isSilentSwitch(const std::string& arg) { return upper(arg) == "/S"; }
 
+namespace {
+constexpr std::string_view kLogSwitch = "/LOG=";
+constexpr std::string_view kCheckSwitch = "/CHECK";
+constexpr std::string_view kQvCheckSwitch = "/QVCHECK";
+}  // namespace
+
+bool readDiagnosticSwitch(const std::string& arg, DiagnosticSwitches& switches) {
+  const std::string u = upper(arg);
+  if (u.starts_with(kLogSwitch)) {
+    switches.log = true;
+    switches.logFile = arg.substr(kLogSwitch.size());
+    return true;
+  }
+  if (u == kCheckSwitch) {
+    switches.check = true;
+    return true;
+  }
+  return false;
+}
+
+DiagnosticSwitches diagnosticSwitches(const std::vector<std::string>& args) {
+  DiagnosticSwitches switches;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (upper(args[i]) == kQvCheckSwitch) {
+      i += 2;
+      continue;
+    }
+    readDiagnosticSwitch(args[i], switches);
+  }
+  return switches;
+}
+
 bool hasSilentSwitch(const std::vector<std::string>& args) {
   return std::any_of(args.begin(), args.end(), isSilentSwitch);
 }
@@ -170,9 +202,10 @@ CommandLine readCommandLine(const std::vector<std::string>& args, PackageWriter&
     }
     // Read before the window exists (takeBackupSwitch); never an image file.
     if (isBackupSwitch(arg)) continue;
+    if (readDiagnosticSwitch(arg, cl.diagnostics)) continue;
     // The wizard's verification run after a restart: its two arguments are
     // the wizard's, not image files.
-    if (upper(arg) == "/QVCHECK") {
+    if (upper(arg) == kQvCheckSwitch) {
       cl.qvCheck = true;
       if (i + 1 < args.size()) cl.qvCheckEntry = args[++i];
       if (i + 1 < args.size()) cl.qvCheckRevision = args[++i];

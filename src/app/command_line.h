@@ -44,6 +44,21 @@ std::optional<uint32_t> imageLengthToUse(uint64_t length, std::span<const uint8_
 // into group 0's new revision. Reads only inside `image`.
 void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image);
 
+// The diagnostic switches, off unless given: "/LOG=<file>" (prefix in any
+// letter case) writes every command sent to a drive into <file>; "/CHECK"
+// runs the check instead of an update: it reports what an update would do and
+// sends nothing that writes, erases, commits, unlocks flash mode or restarts.
+struct DiagnosticSwitches {
+  bool log = false;
+  std::string logFile;  // as given; empty when "/LOG=" named no file
+  bool check = false;
+};
+// Takes `arg` into `switches` when it is one of them.
+bool readDiagnosticSwitch(const std::string& arg, DiagnosticSwitches& switches);
+// The switches among the program's arguments (the two after "/QVCHECK" are
+// the wizard's and are never taken).
+DiagnosticSwitches diagnosticSwitches(const std::vector<std::string>& args);
+
 struct CommandLine {
   bool silent = false;
   bool terminationRequested = false;
@@ -53,6 +68,7 @@ struct CommandLine {
   bool qvCheck = false;
   std::string qvCheckEntry;
   std::string qvCheckRevision;
+  DiagnosticSwitches diagnostics;
 };
 
 // Reads the arguments in order. An accepted image file is copied to the start

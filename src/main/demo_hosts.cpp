@@ -12,6 +12,7 @@
 #include "main/entry.h"
 #include "mtk/mtk_driver.h"
 #include "os/fake/fake_driver_services.h"
+#include "os/logging_driver_services.h"
 #include "os/system_services.h"
 #include "ports/device_manager.h"
 #include "ports/port_functions.h"
@@ -148,7 +149,11 @@ MtkPathSetup programMtkPath() {
   static DemoMtkPc* pc = new DemoMtkPc;
   MtkPathSetup setup;
   setup.factory = []() -> std::unique_ptr<MtkPathDriver> {
-    auto driver = std::make_unique<MtkDriver>(pc->services, systemServices(), MtkDriverImages{pc->sys, pc->vxd, true});
+    // With a command log, the requests to the driver model are logged too.
+    static std::unique_ptr<DriverServices> logged;
+    if (!logged && activeCommandLog()) logged = makeLoggingDriverServices(pc->services, *activeCommandLog());
+    DriverServices& services = logged ? *logged : static_cast<DriverServices&>(pc->services);
+    auto driver = std::make_unique<MtkDriver>(services, systemServices(), MtkDriverImages{pc->sys, pc->vxd, true});
     driver->PrepareDriver();
     return driver;
   };

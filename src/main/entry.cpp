@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/diagnostic_run.h"
 #include "atapi/system_scsi_host.h"
 #include "dialogs/frmejectdisc.h"
 #include "dialogs/frminvaliduser.h"
@@ -100,6 +101,14 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
     return kExitBackupFolderRefused;
   }
   BackupRun backupRun(backup.folder);
+  // The diagnostic switches act before the main window reaches any drive; a
+  // log file that cannot be created ends the program before that.
+  DiagnosticRun diagnostics;
+  if (std::string error; !diagnostics.start(env, error)) {
+    ui::messageBox(error, app.title(), ui::mbOk | ui::mbIconStop);
+    updateFailed = true;
+    return modeRules(packageMode(package)).startExitCode;
+  }
   std::unique_ptr<TTarvoMain> main;
   std::vector<std::unique_ptr<ui::Form>> forms;
   try {

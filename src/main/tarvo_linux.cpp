@@ -7,6 +7,7 @@
 
 #include "main/entry.h"
 #include "main/terminal_command_line.h"
+#include "os/command_log.h"
 #include "package/package_region.h"
 #include "ui/linux/console_toolkit.h"
 
@@ -26,6 +27,14 @@ int main(int argc, char** argv) {
       std::fputs(cmd.message.c_str(), stderr);
       return tarvo::kExitUsage;
     case tarvo::TerminalCommand::Action::Run: break;
+  }
+  // A log file that cannot be created is refused before any drive is reached.
+  if (!cmd.logFile.empty()) {
+    std::string error;
+    if (!tarvo::CommandLog::create(cmd.logFile, error)) {
+      std::fputs(("tarvo: " + error + "\n").c_str(), stderr);
+      return tarvo::kExitUsage;
+    }
   }
   tarvo::ui::ConsoleToolkit toolkit(cmd.console);
   // An image file replaces the release, and its fit rules with it: said once,

@@ -44,6 +44,36 @@ TerminalCommand refused(const std::string& error) {
   return c;
 }
 
+// --log FILE, --log=FILE and --check become the program's "/LOG=FILE" and
+// "/CHECK". True when args[i] was one of them (i then points at its last
+// argument); a refusal is left in `error`.
+bool readDiagnosticOption(const std::vector<std::string>& args, size_t& i, TerminalCommand& cmd,
+                          std::string& error) {
+  const std::string& a = args[i];
+  if (a == "--check") {
+    cmd.programArgs.push_back("/CHECK");
+    return true;
+  }
+  if (a != "--log" && !a.starts_with("--log=")) return false;
+  std::string file;
+  if (a == "--log") {
+    if (i + 1 >= args.size()) {
+      error = "tarvo: option '--log' needs the name of the file to write the command log to";
+      return true;
+    }
+    file = args[++i];
+  } else {
+    file = a.substr(6);
+  }
+  if (file.empty()) {
+    error = "tarvo: option '--log' needs the name of the file to write the command log to";
+    return true;
+  }
+  cmd.programArgs.push_back("/LOG=" + file);
+  cmd.logFile = file;
+  return true;
+}
+
 }  // namespace
 
 TerminalCommand readTerminalCommand(const std::vector<std::string>& args) {
@@ -77,6 +107,8 @@ TerminalCommand readTerminalCommand(const std::vector<std::string>& args) {
     } else if (a == "--backup" || a.starts_with("--backup=")) {
       if (!takeBackupOption(args, i, cmd.programArgs))
         return refused("tarvo: option '--backup' needs a folder for the drives' firmware backups");
+    } else if (std::string error; readDiagnosticOption(args, i, cmd, error)) {
+      if (!error.empty()) return refused(error);
     } else if (a == "--") {
       // Everything after it is the program's, even when it starts with "--".
       cmd.programArgs.insert(cmd.programArgs.end(), args.begin() + long(i) + 1, args.end());
@@ -111,6 +143,14 @@ std::string helpText(const std::string& programName) {
          "                    program (exit code 2) before any drive is touched. The\n"
          "                    saved file, given as IMAGE-FILE, writes the old firmware\n"
          "                    back\n"
+         "  --log FILE        write every command sent to a drive into FILE, one line\n"
+         "                    each (time, thread, path, drive, command block in hex,\n"
+         "                    direction, length, outcome, status, sense, duration);\n"
+         "                    image bytes and release keys are never written\n"
+         "  --check           check run: list the drives and, for each one the update\n"
+         "                    would take, report the path, the flash chip, the image\n"
+         "                    size against the chip's, the download that would run and\n"
+         "                    the ranges kept; nothing is written, erased or restarted\n"
          "  --help            show this help and end\n"
          "  --version         show the program's version and the release it carries\n"
          "  --                the arguments after it are file names\n"
@@ -131,13 +171,16 @@ std::string helpText(const std::string& programName) {
          "Exit codes:\n"
          "  0     done: updated, closed, or refused at a question\n"
          "  1     an update run failed (the drive may need another run)\n"
-         "  2     the command line was refused\n"
+         "  2     the command line was refused (also a log file that cannot be\n"
+         "        created, before anything is sent to a drive)\n"
+         "  4     check run: at least one chosen drive could not be updated\n"
          "  259   mode 6 release (unattended installation): no update succeeded\n"
          "  3010  mode 6 release: updated, the computer must be restarted\n"
          "\n"
-         "The Windows program (tarvo.exe) takes only IMAGE-FILE, /S and /BACKUP=FOLDER,\n"
-         "shows windows instead of text, and ends with 0, 259 or 3010 (2 when the\n"
-         "backup folder is refused): a failed run ends there with 0 (259 in mode 6).\n";
+         "The Windows program (tarvo.exe) takes IMAGE-FILE, /S, /BACKUP=FOLDER,\n"
+         "/LOG=FILE and /CHECK, shows windows instead of text, and ends with 0, 259,\n"
+         "3010, 2 (the backup folder refused) or 4 (a check run that found a drive it\n"
+         "could not update) only: a failed run ends there with 0 (259 in mode 6).\n";
 }
 
 std::string versionText(std::span<uint8_t, pkg::kPackageSize> package) {

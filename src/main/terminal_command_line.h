@@ -22,6 +22,7 @@ struct TerminalCommand {
   std::vector<std::string> programArgs;  // for the program
   ui::ConsoleOptions console;
   std::string message;  // Refused: the error line and the hint
+  std::string logFile;  // --log's file, empty without it
 };
 
 TerminalCommand readTerminalCommand(const std::vector<std::string>& args);

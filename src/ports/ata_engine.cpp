@@ -7,6 +7,7 @@
 #include "os/clock.h"
 #include "os/hi_timer.h"
 #include "os/message_pump.h"
+#include "ports/port_command_log.h"
 #include "ports/port_functions.h"
 
 namespace tarvo {
@@ -172,7 +173,9 @@ AtaEngineState& ataEngine() {
   return state;
 }
 
-bool ResetAndCheck(uint16_t port, uint8_t device) {
+namespace {
+
+bool resetAndCheck(uint16_t port, uint8_t device) {
   selectDevice(port, device);
   writeReg(port, ata::kFeatures, 0);
   writeReg(port, ata::kSectorCount, 0);
@@ -198,9 +201,20 @@ bool ResetAndCheck(uint16_t port, uint8_t device) {
          readReg(port, ata::kByteCountHigh) == ata::kAtapiSignatureHigh;
 }
 
+}  // namespace
+
+bool ResetAndCheck(uint16_t port, uint8_t device) {
+  const double start = portLogClock();
+  const bool ok = resetAndCheck(port, device);
+  logEngineCommand(port, device, ata::kDeviceReset, ok, start);
+  return ok;
+}
+
 bool PacketCommand(uint16_t port, uint8_t device, const PacketBlock& command, PacketResult& result,
                    uint32_t capacity, uint8_t* buffer, uint16_t byteCountLimit, PacketDirection direction) {
-  return runPacket(port, device, command, result, capacity, buffer, byteCountLimit, direction, true);
+  const bool ok = runPacket(port, device, command, result, capacity, buffer, byteCountLimit, direction, true);
+  logPacketCommand(port, device, direction, capacity, result);
+  return ok;
 }
 
 bool IdentifyDevice(uint16_t port, uint8_t device, std::span<char> text) {

@@ -2,6 +2,7 @@
 
 #include "os/clock.h"
 #include "ports/ata_engine.h"
+#include "ports/port_command_log.h"
 #include "ports/port_functions.h"
 
 namespace tarvo {
@@ -47,6 +48,7 @@ void FlashWindow::selectAddress(uint16_t address) {
 }
 
 bool FlashWindow::write(uint16_t address, uint8_t value) {
+  if (address < head_.size()) head_[address] = value;
   selectAddress(address);
   out(ata::kSectorNumber, value);
   out(ata::kCommand, flash_mode::kWriteWindow);
@@ -61,6 +63,7 @@ uint8_t FlashWindow::read(uint16_t address) {
 }
 
 bool FlashWindow::transaction(uint16_t send, uint16_t receive) {
+  const double start = portLogClock();
   out(ata::kDeviceSelect, device_);
   if (variant_ == flash_mode::kVariant72) {
     out(ata::kFeatures, uint8_t(send));
@@ -75,7 +78,9 @@ bool FlashWindow::transaction(uint16_t send, uint16_t receive) {
     out(ata::kByteCountHigh, uint8_t(receive));
   }
   out(ata::kCommand, flash_mode::kTransaction);
-  return waitReady();
+  const bool ok = waitReady();
+  logWindowTransaction(port_, device_, head_, send, receive, ok, start);
+  return ok;
 }
 
 bool FlashWindow::endTransaction() {

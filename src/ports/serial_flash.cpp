@@ -5,6 +5,7 @@
 #include "os/clock.h"
 #include "os/hi_timer.h"
 #include "ports/ata_engine.h"
+#include "ports/port_command_log.h"
 #include "ports/port_functions.h"
 #include "ports/serial_chip_table.h"
 #include "ports/serial_flash_rules.h"
@@ -129,18 +130,24 @@ bool SerialFlashSequence::EnterFlashMode() {
   timer.WaitMilliseconds(kEnterPauseMs);
   PortWriteByte(uint16_t(port_ + ata::kDeviceSelect), device_);
   for (int i = 0; i < kEnterTries; ++i) {
+    const double start = portLogClock();
     PortWriteByte(uint16_t(port_ + ata::kSectorNumber), flash_mode::kEnterKey);
     PortWriteByte(uint16_t(port_ + ata::kCommand), flash_mode::kEnter);
     timer.WaitMilliseconds(kEnterTryMs);
-    if (flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus)))) return true;
+    const bool entered = flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus)));
+    logEngineCommand(port_, device_, flash_mode::kEnter, entered, start);
+    if (entered) return true;
   }
   return false;
 }
 
 void SerialFlashSequence::LeaveFlashMode() {
   PortWriteByte(uint16_t(port_ + ata::kDeviceSelect), device_);
-  if (flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus))))
+  if (flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus)))) {
+    const double start = portLogClock();
     PortWriteByte(uint16_t(port_ + ata::kCommand), flash_mode::kLeave);
+    logEngineCommand(port_, device_, flash_mode::kLeave, true, start);
+  }
 }
 
 bool SerialFlashSequence::CheckFlashType() {

@@ -12,6 +12,7 @@
 #include "mtk/mtk_driver.h"
 #include "os/fake/fake_driver_services.h"
 #include "os/fake/fake_system_services.h"
+#include "os/logging_driver_services.h"
 #include "os/virtual_clock.h"
 #include "sim/flash/flash_catalogue.h"
 #include "sim/flash/parallel_flash.h"
@@ -27,6 +28,7 @@ struct MtkRigOptions {
   sim::MtkLine line = sim::MtkLine::NT;
   uint16_t word63 = 0;                // identify words of the drive
   uint16_t word88 = 0;
+  CommandLog* log = nullptr;          // when set, every driver request is logged here
 };
 
 // The catalogue entry of `name` (a copy a test may change).
@@ -67,7 +69,9 @@ class MtkRig {
     services_.deviceOpener = [this](const std::string& name, const DeviceOpenParameters& p, uint32_t& error) {
       return model_.open(name, p, error);
     };
-    driver_ = std::make_unique<MtkDriver>(services_, system_, mtkDriverImages());
+    if (options_.log) logged_ = makeLoggingDriverServices(services_, *options_.log);
+    driver_ = std::make_unique<MtkDriver>(logged_ ? *logged_ : static_cast<DriverServices&>(services_), system_,
+                                          mtkDriverImages());
     driver_->PrepareDriver();
     EXPECT_TRUE(driver_->isOpen());
     driver_->SelectDrive(options_.slot);
@@ -132,6 +136,7 @@ class MtkRig {
   sim::ModelFlash flash_;
   FakeSystemServices system_;
   FakeDriverServices services_;
+  std::unique_ptr<DriverServices> logged_;
   std::unique_ptr<MtkDriver> driver_;
   std::vector<uint8_t> image_;
   size_t requestsBeforeFlash_ = 0;

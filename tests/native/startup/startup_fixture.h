@@ -96,6 +96,7 @@ class Rig {
                            },
                            memoryFileReader(files),
                            updateHook, wizardHook, mtkDriverFactory, serialDriverFactory, deviceNote};
+    if (prepareEnvironment) prepareEnvironment(env);
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
     return *main;
@@ -124,6 +125,9 @@ class Rig {
   MtkDriverFactory mtkDriverFactory;
   SerialDriverFactory serialDriverFactory;
   std::string deviceNote;  // the device message's second line
+  // Changes the environment before the window is made (as the entry's
+  // diagnostic switches do).
+  std::function<void(StartupEnvironment&)> prepareEnvironment;
   std::vector<sim::OpticalDrive*> simDrives;  // in the order of `drives`
   std::unique_ptr<TTarvoMain> main;
 
