@@ -20,7 +20,7 @@ bool AtapiDevice::TestUnitReady() {
 
 bool AtapiDevice::Inquiry(uint8_t cmdDt, uint8_t evpd, uint8_t page, uint8_t allocationLength, uint8_t control) {
   const uint8_t cdb[12] = {0x12, uint8_t(((cmdDt & 1) << 1) | (evpd & 1)), page, 0, allocationLength, control};
-  return SendCommand(cdb, kDataIn, allocationLength);
+  return SendCommand(cdb, ScsiDirection::In, allocationLength);
 }
 
 bool AtapiDevice::StartStopUnit(uint8_t immediate, uint8_t powerCondition, uint8_t loadEject, uint8_t start) {
@@ -37,7 +37,7 @@ bool AtapiDevice::GetEventStatus(uint8_t polled, uint8_t classRequest, uint16_t 
   uint8_t cdb[12] = {0x4A, uint8_t(polled & 1), 0, 0, classRequest};
   putBE16(cdb + 7, allocationLength);
   cdb[9] = control;
-  return SendCommand(cdb, kDataIn, allocationLength);
+  return SendCommand(cdb, ScsiDirection::In, allocationLength);
 }
 
 bool AtapiDevice::IsTrayOpen() {
@@ -49,7 +49,7 @@ bool AtapiDevice::ReadDiscInformation(uint16_t allocationLength, uint8_t control
   uint8_t cdb[12] = {0x51};
   putBE16(cdb + 7, allocationLength);
   cdb[9] = control;
-  return SendCommand(cdb, kDataIn, allocationLength);
+  return SendCommand(cdb, ScsiDirection::In, allocationLength);
 }
 
 int AtapiDevice::BackgroundFormatStatus() {
@@ -68,7 +68,7 @@ bool AtapiDevice::ReadDriveBuffer(uint32_t offset, uint32_t length) {
   uint8_t cdb[12] = {0x3C, 0x01, 0x01};
   putBE24(cdb + 3, offset);
   putBE24(cdb + 6, length);
-  return SendCommand(cdb, kDataIn, length);
+  return SendCommand(cdb, ScsiDirection::In, length);
 }
 
 bool AtapiDevice::WriteDriveBuffer(uint32_t offset, uint32_t length, uint8_t control) {
@@ -77,7 +77,7 @@ bool AtapiDevice::WriteDriveBuffer(uint32_t offset, uint32_t length, uint8_t con
   putBE24(cdb + 6, length);
   cdb[9] = control;
   if (control == 0x80 || control == 0xA0) return sendNoData(cdb);
-  return SendCommand(cdb, kDataOut, length);
+  return SendCommand(cdb, ScsiDirection::Out, length);
 }
 
 bool AtapiDevice::CommitFlash(int bank, uint8_t control) {
@@ -97,13 +97,13 @@ bool AtapiDevice::ReadFlashId() {
     }
   }
   const uint8_t cdb[12] = {0xDF, 0x11, 0x00};
-  if (!SendCommand(cdb, kDataIn, 128)) return false;
+  if (!SendCommand(cdb, ScsiDirection::In, 128)) return false;
   return std::any_of(inData.get(), inData.get() + 128, [](uint8_t b) { return b != 0; });
 }
 
 bool AtapiDevice::ReadLongRevision() {
   const uint8_t cdb[12] = {0xF3, 0x0E, 0x02};
-  return SendCommand(cdb, kDataIn, 16);
+  return SendCommand(cdb, ScsiDirection::In, 16);
 }
 
 bool AtapiDevice::LegacyBegin() {
@@ -119,7 +119,7 @@ bool AtapiDevice::LegacyWriteBlock(uint32_t offset, uint32_t length) {
   uint8_t cdb[12] = {0xF2, 0x03};
   putBE32(cdb + 2, offset);
   putBE16(cdb + 8, uint16_t(length + 2));
-  return SendCommand(cdb, kDataOut, length + 2);
+  return SendCommand(cdb, ScsiDirection::Out, length + 2);
 }
 
 bool AtapiDevice::LegacyFinish(uint32_t size) {
@@ -131,30 +131,30 @@ bool AtapiDevice::LegacyFinish(uint32_t size) {
 
 bool AtapiDevice::ReadFlashLayout() {
   const uint8_t cdb[12] = {0xDF, 0x11, 0x01};
-  return SendCommand(cdb, kDataIn, 128);
+  return SendCommand(cdb, ScsiDirection::In, 128);
 }
 
 bool AtapiDevice::ReadFlashBlock(uint8_t bank, uint16_t offset) {
   uint8_t cdb[12] = {0xDF, 0x83, 0x00, 0x00, 0xFF, 0x00, bank};
   putBE16(cdb + 7, offset);
-  return SendCommand(cdb, kDataIn, 128);
+  return SendCommand(cdb, ScsiDirection::In, 128);
 }
 
 bool AtapiDevice::ReadChallenge(uint8_t first, uint8_t second) {
   uint8_t cdb[12] = {0xDF, 0x89};
   cdb[7] = first;
   cdb[8] = second;
-  return SendCommand(cdb, kDataIn, 128);
+  return SendCommand(cdb, ScsiDirection::In, 128);
 }
 
 bool AtapiDevice::ReadPage() {
   const uint8_t cdb[12] = {0xDF, 0x00, 0x0A, 0x00};
-  return SendCommand(cdb, kDataIn, 128);
+  return SendCommand(cdb, ScsiDirection::In, 128);
 }
 
 bool AtapiDevice::WritePage() {
   const uint8_t cdb[12] = {0xDF, 0x00, 0x0A, 0x01};
-  return SendCommand(cdb, kDataOut, 128);
+  return SendCommand(cdb, ScsiDirection::Out, 128);
 }
 
 bool AtapiDevice::WaitReady(double seconds) {
@@ -163,7 +163,7 @@ bool AtapiDevice::WaitReady(double seconds) {
   bool expired = false;
   for (;;) {
     TestUnitReady();
-    const bool notReadyYet = (senseKey == 0x02 && asc == 0x04) || senseKey == 0x06;
+    const bool notReadyYet = SenseIs(0x02, 0x04) || SenseKeyIs(0x06);
     if (!notReadyYet) break;
     if (limited && waitTimer.LapSeconds() >= seconds) {
       expired = true;
@@ -181,7 +181,7 @@ void AtapiDevice::WaitWhileUnitAttention() {
   // end is taken as it is after a bounded time instead of holding the program.
   HiTimer attention;
   attention.Start(true);
-  while (!TestUnitReady() && senseKey == 0x06) {
+  while (!TestUnitReady() && SenseKeyIs(0x06)) {
     if (attention.LapSeconds() >= kUnitAttentionLimitSeconds) break;
   }
   attention.Stop();

@@ -55,7 +55,7 @@ bool modelDownload(AtapiDevice& device, std::span<const uint8_t> image) {
   const std::string_view code = release::downloadAccessCode();
   std::memcpy(entry + 2, code.data(), std::min<size_t>(code.size(), 9));
   entry[11] = 0xAA;
-  device.SendCommand(entry, AtapiDevice::kDataIn, 32);
+  device.SendCommand(entry, ScsiDirection::In, 32);
 
   const uint32_t sum = modelChecksum(image);
   const uint32_t blocks = uint32_t((image.size() + kModelBlockSize - 1) / kModelBlockSize);
@@ -70,7 +70,7 @@ bool modelDownload(AtapiDevice& device, std::span<const uint8_t> image) {
     cdb[6] = 0x01;
     putBE32(cdb + 7, sum);
     cdb[11] = 0xAA;
-    if (!device.SendCommand(cdb, AtapiDevice::kDataOut, kModelBlockSize)) return false;
+    if (!device.SendCommand(cdb, ScsiDirection::Out, kModelBlockSize)) return false;
   }
   return true;
 }
@@ -88,7 +88,7 @@ struct ReservedRange {
 ReservedRange reservedRange(AtapiDevice& device) {
   const ReservedRange failed{true, 0, 0};
   if (!device.ReadFlashLayout()) return failed;
-  const uint32_t received = std::min(device.transferred, kLayoutReply);
+  const uint32_t received = std::min(device.transferred(), kLayoutReply);
   if (received < 2) return failed;
   const uint8_t* reply = device.InData();
   const uint32_t n = uint32_t(reply[0]) + reply[1];
@@ -126,7 +126,7 @@ bool verifyFlash(AtapiDevice& device, std::span<const uint8_t> image, bool whole
     if (!device.ReadFlashBlock(uint8_t(j / kBlocksPerBank), uint16_t((j % kBlocksPerBank) * kVerifyBlock)))
       return false;
     // A short reply would leave older buffer bytes in its place.
-    if (device.transferred < kVerifyBlock) return false;
+    if (device.transferred() < kVerifyBlock) return false;
     const uint32_t count = std::min(kVerifyBlock, size - base);
     if (!blockMatches(image, base, count, device.InData(), range)) return false;
   }

@@ -164,7 +164,7 @@ TEST(SimDriveFlash, UnknownChipAndAVanishingDrive) {
     const double start = clock->seconds();
     EXPECT_FALSE(rig.device->ProfileFlash(image.data(), uint32_t(image.size()), false));
     EXPECT_EQ(rig.drive->commits(), 0);
-    EXPECT_EQ(rig.device->lastStatus, 0);
+    EXPECT_EQ(rig.device->lastStatus(), 0);
     EXPECT_LT(clock->seconds() - start, 60.0);
   }
 }
