@@ -184,6 +184,10 @@ class AtapiDevice {
   bool WriteBank(const uint8_t* image, uint32_t size, int bank, uint32_t pieceSize);
   // The description of the last read-back difference (formed, not shown).
   const std::string& LastDifference() const { return lastDifference; }
+  // Why the last ProfileFlash or FlashBanks failed, naming the flash chip the
+  // drive reported (formed, not shown; the worker's result code is what the
+  // user sees). Empty after a success.
+  const std::string& FlashFailure() const { return flashFailure; }
 
   ScsiHost& Host() { return *host_; }
 
@@ -221,6 +225,12 @@ class AtapiDevice {
   uint32_t hostKeys[kMaxDrives]{};
   CommandResult last_;
   std::string lastDifference;
+  std::string flashFailure;
+  // The chip of the last profile upload: its row, or -1 with its identification.
+  int chipRow = -1;
+  uint8_t chipId[4]{};
+  std::string chipText() const;
+  bool fail(const char* what);
   std::string flashRefusal;
 };
 

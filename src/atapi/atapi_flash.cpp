@@ -17,6 +17,8 @@ namespace tarvo {
 
 namespace {
 constexpr uint32_t kUploadArea = 32 * 1024;
+constexpr uint32_t kH8Header = 4;     // maker, device, 00, platform
+constexpr uint32_t k8051Header = 6;   // the same and the profile size
 constexpr uint32_t kH8ProfileOffset = 0x80000;
 constexpr uint32_t kMaxBufferOffset = 0xFFFFFF;  // 24-bit offsets in the CDBs
 constexpr uint32_t kLegacyBlock = 4096;
@@ -45,14 +47,18 @@ uint32_t AtapiDevice::BuildUploadImage(int row, const uint8_t* /*identification*
   // The profile goes to the scratch copy in InData, then behind the header.
   std::memcpy(inData.get(), outData.get(), size);
   std::memset(outData.get(), 0, kUploadArea);
-  const auto& r = FlashChipTable[size_t(row)];
-  const uint32_t header = isH8Row(row) ? 4 : 6;
-  std::memcpy(outData.get(), r.data(), header);
-  std::memcpy(outData.get() + header, inData.get(), size);
+  // Header: the identification as the row holds it; 8051 profiles add their size.
+  const FlashChipRow& r = FlashChipTable[size_t(row)];
+  uint8_t* out = outData.get();
+  out[0] = r.maker;
+  out[1] = r.device;
+  out[2] = r.byte2;
+  out[3] = r.platform;
+  const uint32_t header = isH8Row(row) ? kH8Header : k8051Header;
+  if (header == k8051Header) putBE16(out + 4, uint16_t(size));
+  std::memcpy(out + header, inData.get(), size);
   const uint32_t padded = size + (size & 1);
-  // Rows 2 to 4 declare the bare profile length: their last six profile bytes
-  // (zero in those profiles) are not sent.
-  if (row >= 2 && row <= 4) return padded;
+  if (r.flags & kFlashChipBareLength) return padded;
   return padded + header;
 }
 
@@ -71,18 +77,33 @@ bool AtapiDevice::FlashAllowed() {
 
 // ---- Raw operations ----
 
+std::string AtapiDevice::chipText() const {
+  if (chipRow >= 0) return chipName(chipRow);
+  if (chipId[0] | chipId[1] | chipId[2] | chipId[3]) return unknownChipName(chipId);
+  return "no flash chip reported";
+}
+
+bool AtapiDevice::fail(const char* what) {
+  flashFailure = std::string(what) + "; flash chip " + chipText();
+  return false;
+}
+
 bool AtapiDevice::UploadProfile(bool& unknownChip) {
   unknownChip = false;
+  chipRow = -1;
+  std::memset(chipId, 0, sizeof chipId);
   if (!outData || !inData) return false;
   std::memset(outData.get(), 0, kUploadArea);
   if (!ReadFlashId()) return false;
   uint8_t id[4];
   std::memcpy(id, inData.get(), 4);
+  std::memcpy(chipId, id, 4);
   const int row = FindChip(id[0], id[1], id[2], id[3]);
   if (row < 0) {
     unknownChip = true;
     return false;
   }
+  chipRow = row;
   if (!LoadProfile(row)) return false;
   if (ProfileSize(row) == 0) return false;
   const uint32_t length = BuildUploadImage(row, id);
@@ -173,31 +194,34 @@ bool AtapiDevice::WriteBank(const uint8_t* image, uint32_t size, int bank, uint3
 
 bool AtapiDevice::ProfileFlash(const uint8_t* image, uint32_t size, bool wholeFlash) {
   if (!FlashAllowed()) return false;
+  flashFailure.clear();
   SetCommandTimeout(kFlashTimeout);
   WaitReady(60);
   StopUnit();
   bool unknownChip = false;
   UploadProfile(unknownChip);
-  if (unknownChip) return false;
-  if (!WriteAndCompare(image, size)) return false;
+  if (unknownChip) return fail("unknown flash chip, nothing was written");
+  if (!WriteAndCompare(image, size)) return fail("the image did not reach the drive buffer intact");
   waitTimer.WaitSeconds(3.0);
-  return WriteDriveBuffer(0, 0, wholeFlash ? 0xA0 : 0x80);
+  if (!WriteDriveBuffer(0, 0, wholeFlash ? 0xA0 : 0x80)) return fail("the commit failed");
+  return true;
 }
 
 bool AtapiDevice::FlashBanks(const uint8_t* image, uint32_t size, uint32_t pieceSize, bool wholeFlash) {
   if (!FlashAllowed()) return false;
+  flashFailure.clear();
   const int banks = size == 0x20000 ? 2 : 1;
   for (int n = banks; n >= 1; --n) {
     WaitReady(60);
     bool unknownChip = false;
     UploadProfile(unknownChip);
-    if (unknownChip) return false;
+    if (unknownChip) return fail("unknown flash chip, this bank was not written");
     const int bank = banks == 2 ? n - 1 : -1;
-    if (!WriteBank(image, size, bank, pieceSize)) return false;
+    if (!WriteBank(image, size, bank, pieceSize)) return fail("a bank did not reach the drive buffer intact");
     waitTimer.WaitSeconds(1.0);
     // Bank 1 always commits with 80h; the last commit carries the whole-flash choice.
     const uint8_t control = (bank == 1) ? 0x80 : (wholeFlash ? 0xA0 : 0x80);
-    if (!CommitFlash(bank, control)) return false;
+    if (!CommitFlash(bank, control)) return fail("a bank commit failed");
   }
   return true;
 }
