@@ -16,6 +16,8 @@ void copyText(char* dst, const uint8_t* src, size_t n) {
   dst[n] = 0;
 }
 
+constexpr uint8_t kIdentifyLength = 0x60;  // INQUIRY of the identification: 96 bytes
+
 std::unique_ptr<uint8_t[]> allocateBuffer(uint32_t& capacity) {
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[AtapiDevice::kBufferSize]());
   capacity = buffer ? AtapiDevice::kBufferSize : 0;
@@ -142,7 +144,7 @@ bool AtapiDevice::identifySelected() {
   std::memset(vendorSpecific, 0, sizeof vendorSpecific);
   if (!inData) return false;
   if (readLongRevision && ReadLongRevision()) copyText(longRevision, inData.get(), 7);
-  if (!Inquiry(0, 0, 0, 0x60, 0x00)) return false;
+  if (!Inquiry(0, 0, 0, kIdentifyLength, 0x00)) return false;
   const uint8_t* d = inData.get();
   copyText(vendor, d + 8, 8);
   copyText(product, d + 16, 16);
@@ -154,7 +156,7 @@ bool AtapiDevice::identifySelected() {
 bool AtapiDevice::Reidentify() {
   const DriveRecord* selected = SelectedDrive();
   if (!selected) return false;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  for (int attempt = 0; attempt < kReidentifyAttempts; ++attempt) {
     if (identifySelected()) {
       copyIdentityTo(drives[selectedIndex]);
       return true;

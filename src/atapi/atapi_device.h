@@ -67,6 +67,11 @@ class AtapiDevice {
   static constexpr int kIdentifyAttempts = 10;
   // A drive that keeps reporting unit attention this long is taken as it is.
   static constexpr double kUnitAttentionLimitSeconds = 10.0;
+  // INQUIRY attempts of Reidentify after a flash (the drive restarts).
+  static constexpr int kReidentifyAttempts = 1000;
+  // Readiness waits of the flash protocol and of NoMedium, in seconds.
+  static constexpr double kFlashReadySeconds = 60;
+  static constexpr double kNoMediumReadySeconds = 30;
 
   // Constructs and enumerates through `host`. longRevision == 1: identification
   // also reads the long firmware revision.
@@ -162,7 +167,7 @@ class AtapiDevice {
   const uint8_t* LoadProfile(int row);
   // Builds the upload image of `row` in OutData; returns its declared length,
   // 0 when there is nothing to upload.
-  uint32_t BuildUploadImage(int row, const uint8_t identification[4]);
+  uint32_t BuildUploadImage(int row);
 
   // ---- Flash protocol: guarded entries ----
   // A build carrying placeholder release data refuses these on a real host

@@ -33,9 +33,6 @@ Parser::Parser(const STRUCT_THREAD_PARAMETER& job, std::function<void(ui::Worker
 Parser::~Parser() = default;
 
 void Parser::execute() {
-  HiTimer stopwatch;
-  stopwatch.Start(true);
-
   driveRecord = atapiDevice ? atapiDevice->SelectedDrive() : nullptr;
   const bool modelDrive = isModelDrive(driveRecord);
 
@@ -79,7 +76,6 @@ void Parser::execute() {
         atapiDevice->resultCode = kResultVerifyFailed;
     }
   }
-  stopwatch.Stop();
 }
 
 bool Parser::atapiFlash(bool modelDrive) {

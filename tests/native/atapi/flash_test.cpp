@@ -68,7 +68,7 @@ TEST(FlashChipTable, LookupAndUploadImageCases) {
     const uint8_t* loaded = one.device->LoadProfile(c.row);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(0, std::memcmp(loaded, store.data() + c.offset, c.size));
-    EXPECT_EQ(one.device->BuildUploadImage(c.row, c.id.data()), c.declared);
+    EXPECT_EQ(one.device->BuildUploadImage(c.row), c.declared);
     const uint8_t* out = one.device->OutData();
     EXPECT_EQ(0, std::memcmp(out, c.id.data(), 4));
     if (c.header == 6) {
