@@ -80,7 +80,8 @@ TEST(AtapiEnumeration, EqualKeysKeepTableOrderAndAtMostSixteenDrives) {
   std::vector<ScriptedDrive> d(18);
   std::vector<SimDriveSlot> slots;
   for (int i = 0; i < 18; ++i) {
-    d[size_t(i)].product = "P" + std::to_string(i);
+    d[size_t(i)].product = "P";
+    d[size_t(i)].product += std::to_string(i);
     slots.push_back(slotAt(&d[size_t(i)], 0, 0, 0, 0, std::string(1, char('C' + i)) + ":\\"));
   }
   auto dev = makeDevice(slots);

@@ -292,8 +292,8 @@ HMODULE WINAPI fakeLoadLibrary(LPCSTR name) {
 }
 FARPROC WINAPI fakeGetProcAddress(HMODULE, LPCSTR name) {
   const std::string n = name;
-  if (n == "GetASPI32SupportInfo" && !aspiFake.noSupport) return reinterpret_cast<FARPROC>(fakeSupportInfo);
-  if (n == "SendASPI32Command" && !aspiFake.noSend) return reinterpret_cast<FARPROC>(fakeSend);
+  if (n == "GetASPI32SupportInfo" && !aspiFake.noSupport) return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fakeSupportInfo));
+  if (n == "SendASPI32Command" && !aspiFake.noSend) return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fakeSend));
   return nullptr;
 }
 BOOL WINAPI fakeFreeLibrary(HMODULE) {
