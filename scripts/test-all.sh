@@ -17,7 +17,9 @@ for p in "${presets[@]}"; do
     continue
   fi
   echo "=== preset $p: test"
-  runner=(ctest --preset "$p")
+  # Two at a time (the machines have two cores); tests that must run alone
+  # (the Windows display runs) say so with RUN_SERIAL.
+  runner=(ctest --preset "$p" --parallel 2)
   # The Windows tests open windows: give Wine a display.
   if [ "$p" = win32 ]; then runner=(xvfb-run -a -s "-screen 0 1280x1024x24" "${runner[@]}"); fi
   if ! "${runner[@]}"; then failed+=("$p"); fi

@@ -3,10 +3,12 @@
 # program inside it passes. The machine: a hard disk (primary master), an empty
 # CD-ROM (primary slave), a CD-ROM with a disc (secondary master). The serial
 # console is shown and kept in the log; the guest leaves through isa-debug-exit.
+# With --empty-secondary the secondary channel has no device at all (the
+# machine of the empty-channel checks): one CD-ROM, the primary slave.
 # Usage: run-guest.sh --kernel DIR --initrd FILE --media DIR [--timeout SECONDS]
-#                     [--log FILE] [--guest-args A,B,...]
+#                     [--log FILE] [--guest-args A,B,...] [--empty-secondary]
 set -uo pipefail
-kernel= initrd= media= timeout_s=120 log= guest_args=
+kernel= initrd= media= timeout_s=120 log= guest_args= empty_secondary=
 while [ $# -gt 0 ]; do
   case "$1" in
     --kernel) kernel=$2; shift 2 ;;
@@ -15,6 +17,7 @@ while [ $# -gt 0 ]; do
     --timeout) timeout_s=$2; shift 2 ;;
     --log) log=$2; shift 2 ;;
     --guest-args) guest_args=$2; shift 2 ;;
+    --empty-secondary) empty_secondary=1; shift ;;
     *) echo "run-guest: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -29,7 +32,14 @@ trap 'rm -rf "$work"' EXIT
 [ -n "$log" ] || log=$work/serial.log
 mkdir -p "$(dirname "$log")"
 
-append="console=ttyS0 panic=-1 quiet loglevel=3 rdinit=/init tarvo.cdroms=2"
+secondary=(-drive if=none,id=cd1,media=cdrom,file="$media/disc.iso",format=raw,readonly=on
+           -device ide-cd,drive=cd1,bus=ide.1,unit=0)
+machine="tarvo.cdroms=2"
+if [ -n "$empty_secondary" ]; then
+  secondary=()
+  machine="tarvo.cdroms=1 tarvo.machine=empty-secondary"
+fi
+append="console=ttyS0 panic=-1 quiet loglevel=3 rdinit=/init $machine"
 [ -z "$guest_args" ] || append="$append tarvo.args=$guest_args"
 
 # The uncompressed kernel (PVH entry) boots in half the CPU time of the bzImage.
@@ -45,8 +55,7 @@ timeout --kill-after=5 "$timeout_s" "$qemu" \
   -device ide-hd,drive=hd0,bus=ide.0,unit=0 \
   -drive if=none,id=cd0,media=cdrom \
   -device ide-cd,drive=cd0,bus=ide.0,unit=1 \
-  -drive if=none,id=cd1,media=cdrom,file="$media/disc.iso",format=raw,readonly=on \
-  -device ide-cd,drive=cd1,bus=ide.1,unit=0 \
+  "${secondary[@]}" \
   -device isa-debug-exit,iobase=0xf4,iosize=0x04 \
   </dev/null 2>&1 | tee "$log"
 rc=${PIPESTATUS[0]}

@@ -1,6 +1,7 @@
 #include "sim/ata/ata_channel.h"
 
 #include <algorithm>
+#include <string>
 
 #include "os/clock.h"
 
@@ -19,6 +20,47 @@ std::vector<uint8_t> readChip(SpiDevice& chip, uint32_t size) {
   return image;
 }
 
+// An ATA string field: two characters per word, the first in the high byte,
+// padded with spaces.
+void putAtaString(std::array<uint16_t, 256>& words, int first, int count, const std::string& text) {
+  for (int i = 0; i < count; ++i) {
+    auto at = [&](size_t k) { return uint8_t(k < text.size() ? text[k] : ' '); };
+    words[size_t(first + i)] = uint16_t(at(size_t(2 * i)) << 8 | at(size_t(2 * i + 1)));
+  }
+}
+
+// Identify words of a packet CD/DVD device: word 0 85C0h (packet device,
+// type 05h, removable, 12-byte packets), capabilities with DMA and LBA,
+// words 64..70 and 88 valid, PIO 3/4, multiword DMA 0..2 with mode 2
+// selected, Ultra DMA 0..2 supported and none selected.
+std::array<uint16_t, 256> packetIdentify(const DriveConfig& config) {
+  std::array<uint16_t, 256> w{};
+  w[0] = 0x85C0;
+  putAtaString(w, 23, 4, config.revision);
+  putAtaString(w, 27, 20, config.vendor + " " + config.product);
+  w[49] = 0x0F00;
+  w[53] = 0x0006;
+  w[63] = 0x0407;
+  w[64] = 0x0003;
+  w[88] = 0x0007;
+  return w;
+}
+
+// Identify words of a hard disk: word 0 0040h (fixed), LBA, Ultra DMA 0..5
+// with mode 5 selected.
+std::array<uint16_t, 256> diskIdentify() {
+  std::array<uint16_t, 256> w{};
+  w[0] = 0x0040;
+  putAtaString(w, 23, 4, "1.0");
+  putAtaString(w, 27, 20, "SIM ATA DISK");
+  w[49] = 0x0F00;
+  w[53] = 0x0006;
+  w[63] = 0x0007;
+  w[64] = 0x0003;
+  w[88] = 0x203F;
+  return w;
+}
+
 }  // namespace
 
 AtaChannel::AtaChannel(AtaChannelConfig config) : config_(config) {}
@@ -30,6 +72,7 @@ void AtaChannel::attachAtapi(int position, OpticalDrive& drive, FlashWindowConfi
   d.drive = &drive;
   d.window = window;
   d.xram.assign(0x10000, 0x00);
+  d.identify = packetIdentify(drive.config());
   signature(d);
 }
 
@@ -37,6 +80,7 @@ void AtaChannel::attachDisk(int position) {
   Device& d = devices_.at(position);
   d = Device{};
   d.kind = Kind::Disk;
+  d.identify = diskIdentify();
   signature(d);
 }
 
@@ -211,7 +255,15 @@ void AtaChannel::command(Device& d, uint8_t cmd) {
   }
   if (d.phase == Phase::Flash) return flashCommand(d, cmd);
   if (d.phase != Phase::Idle) return;  // ignored while busy or in a data phase
-  if (d.kind == Kind::Disk) return abortCommand(d);
+  if (cmd == 0xEF) return setFeatures(d);
+  if (d.kind == Kind::Disk) return cmd == 0xEC ? identifyIn(d) : abortCommand(d);
+  if (cmd == 0xA1) return identifyIn(d);
+  if (cmd == 0xEC) {  // a packet device aborts it and shows its signature
+    abortCommand(d);
+    d.tf[4] = 0x14;
+    d.tf[5] = 0xEB;
+    return;
+  }
   if (cmd == 0xA0) {
     if (d.features & 0x01) return abortCommand(d);  // DMA is not offered
     return startPacket(d);
@@ -231,6 +283,45 @@ void AtaChannel::abortCommand(Device& d) {
   d.tf[1] = kAbrt;
   d.tf[7] = kDrdy | kErr;
   d.phase = Phase::Idle;
+}
+
+void AtaChannel::identifyIn(Device& d) {
+  busy(d, config_.commandUs, [](Device& dev) {
+    dev.io.resize(512);
+    for (size_t i = 0; i < 256; ++i) {
+      dev.io[2 * i] = uint8_t(dev.identify[i]);
+      dev.io[2 * i + 1] = uint8_t(dev.identify[i] >> 8);
+    }
+    dev.ioLength = 512;
+    dev.ioPos = 0;
+    dev.chunk = 512;
+    dev.chunkPos = 0;
+    dev.tf[7] = kDrdy | kDsc | kDrq;
+    dev.phase = Phase::DataIn;
+  });
+}
+
+void AtaChannel::setFeatures(Device& d) {
+  if (d.features != 0x03) return abortCommand(d);
+  const uint8_t mode = d.tf[2];
+  const int n = mode & 7;
+  uint16_t& w63 = d.identify[63];
+  uint16_t& w88 = d.identify[88];
+  if ((mode & 0xF8) == 0x20) {
+    if (!(w63 & (1u << n))) return abortCommand(d);
+    w63 = uint16_t((w63 & 0x00FF) | (0x100u << n));
+    w88 &= 0x00FF;
+  } else if ((mode & 0xF8) == 0x40) {
+    if (!(w88 & (1u << n))) return abortCommand(d);
+    w88 = uint16_t((w88 & 0x00FF) | (0x100u << n));
+    w63 &= 0x00FF;
+  } else if ((mode & 0xF8) == 0x08 || mode <= 0x01) {
+    w63 &= 0x00FF;
+    w88 &= 0x00FF;
+  } else {
+    return abortCommand(d);
+  }
+  busy(d, config_.commandUs, [this](Device& dev) { complete(dev); });
 }
 
 void AtaChannel::startPacket(Device& d) {

@@ -25,6 +25,14 @@
 // with the chip's content (read over SPI, the drive's flash size) as its
 // firmware: busy, unit attention, and the revision of the new image.
 //
+// Identification and modes (ATA/ATAPI-6 8.15, 8.16, 8.37): IDENTIFY DEVICE
+// (ECh) gives a disk's 256 words and is aborted by a packet device, which
+// puts its signature 14h/EBh in +4/+5; IDENTIFY PACKET DEVICE (A1h) gives a
+// packet device's words (a disk aborts it); SET FEATURES (EFh) subcommand 03h
+// selects the transfer mode in the sector count (08h+n PIO, 20h+n multiword
+// DMA, 40h+n Ultra DMA; a mode whose support bit is clear aborts) and sets the
+// selected-mode bits of words 63 and 88 (high bytes) accordingly.
+//
 // Every register access costs accessUs on the process clock and is counted.
 #pragma once
 #include <array>
@@ -87,6 +95,9 @@ class AtaChannel {
   uint64_t writes(int reg) const { return writes_.at(reg); }
   int selected() const { return selected_; }
   bool inFlashMode(int position) const;
+  // The identify words of a position (set up when a device is attached;
+  // tests may change them, e.g. words 63 and 88).
+  std::array<uint16_t, 256>& identifyData(int position) { return devices_.at(position).identify; }
   std::vector<uint8_t>& windowMemory(int position);
   void addFault(const RegisterFault& fault);
 
@@ -114,6 +125,7 @@ class AtaChannel {
     bool chipSelected = false;
     bool chipWritten = false;  // a program or erase opcode went to the chip
     bool hungByPower = false;
+    std::array<uint16_t, 256> identify{};
   };
 
   struct ActiveFault {
@@ -139,6 +151,8 @@ class AtaChannel {
   void nextOutChunk(Device& d);
   void complete(Device& d);
   void flashCommand(Device& d, uint8_t cmd);
+  void identifyIn(Device& d);
+  void setFeatures(Device& d);
 
   AtaChannelConfig config_;
   std::array<Device, 2> devices_;

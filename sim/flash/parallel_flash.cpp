@@ -25,10 +25,13 @@ void ParallelFlash::settleLocked(int64_t now) {
   array_.settle(now);
 }
 
-uint8_t ParallelFlash::read(uint32_t address) {
+uint8_t ParallelFlash::read(uint32_t address) { return readAt(address, flashNow()); }
+
+void ParallelFlash::write(uint32_t address, uint8_t value) { writeAt(address, value, flashNow()); }
+
+uint8_t ParallelFlash::readAt(uint32_t address, int64_t now) {
   std::lock_guard lock(mutex_);
   if (!powered_) return 0xFF;
-  const int64_t now = flashNow();
   settleLocked(now);
   address &= chip_.size - 1;
   if (array_.busy() || loading_) {
@@ -48,10 +51,9 @@ uint8_t ParallelFlash::read(uint32_t address) {
   return array_.at(address);
 }
 
-void ParallelFlash::write(uint32_t address, uint8_t value) {
+void ParallelFlash::writeAt(uint32_t address, uint8_t value, int64_t now) {
   std::lock_guard lock(mutex_);
   if (!powered_) return;
-  const int64_t now = flashNow();
   settleLocked(now);
   if (array_.busy()) return;
   address &= chip_.size - 1;
@@ -142,6 +144,13 @@ bool ParallelFlash::busy() {
   std::lock_guard lock(mutex_);
   settleLocked(flashNow());
   return array_.busy() || loading_;
+}
+
+int64_t ParallelFlash::readyAt(int64_t now) {
+  std::lock_guard lock(mutex_);
+  settleLocked(now);
+  if (loading_) return lastLoad_ + flashTicksFromUs(chip_.byteLoadWindowUs) + flashTicksFromUs(chip_.programUs);
+  return array_.busy() ? array_.busyUntil() : now;
 }
 
 void ParallelFlash::losePowerLocked() {

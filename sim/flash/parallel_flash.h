@@ -32,8 +32,16 @@ class ParallelFlash : public FlashModel {
 
   uint8_t read(uint32_t address);
   void write(uint32_t address, uint8_t value);
+  // The same bus cycles at a given tick of the process clock, never earlier
+  // than the previous cycle's: a driver model runs a whole request's cycles
+  // at once and then waits a single time until the last one's tick.
+  uint8_t readAt(uint32_t address, int64_t now);
+  void writeAt(uint32_t address, uint8_t value, int64_t now);
 
   bool busy();
+  // The tick at which the chip, left alone from `now`, is idle again (a page
+  // load still open is written first); `now` when it is idle already.
+  int64_t readyAt(int64_t now);
   bool inIdMode() const { return idMode_; }
 
 

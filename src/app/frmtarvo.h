@@ -17,6 +17,8 @@
 #include "atapi/atapi_device.h"
 #include "atapi/scsi_host.h"
 #include "os/os_info.h"
+#include "package/language.h"
+#include "package/mode_rules.h"
 #include "package/package.h"
 #include "package/package_layout.h"
 #include "ui/control.h"
@@ -42,9 +44,10 @@ struct StartupEnvironment {
   // The MTK and direct port path objects; empty: the path cannot be opened.
   MtkDriverFactory mtkDriverFactory;
   SerialDriverFactory serialDriverFactory;
+  // A second line for the device message when the path's object cannot be
+  // made (a build without the MTK driver, or a system that has none).
+  std::string deviceNote;
 };
-
-class Parser;
 
 class TTarvoMain : public ui::Form {
  public:
@@ -112,11 +115,12 @@ class TTarvoMain : public ui::Form {
   int32_t updateCount = 0;
   int32_t runningCount = 0;
   std::array<std::unique_ptr<AtapiDevice>, kImageSlots> slotDevice;
-  std::array<Parser*, kImageSlots> slotWorker{};
   ImageSlots slotImage;
-  uint8_t batchSuccess = 0;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
+  // An update run of this process ended with a failure (the exit code keeps
+  // the window's values; the terminal program reports it).
+  bool updateFailed = false;
   uint8_t updateDone = 0;
   // The startup asked for termination (also when a bad command-line argument
   // did, and the sequence went on); an update must not start afterwards.
@@ -130,12 +134,31 @@ class TTarvoMain : public ui::Form {
   // Runs listDrives over the active path and fills cboDrives.
   void listDrives();
   int countFittingDrives();
+  // The drive of list entry `entry` (0-based) is present and the package fits it.
+  bool entryFits(int entry);
 
  private:
   void design();
   void translate(int32_t lang);
   void useJapaneseFonts();
+  // The startup sequence (frmtarvo_startup.cpp). Each check returns false
+  // when it has ended the program.
   void startup();
+  void beginFromCleanSettings();
+  void readPackageTexts();
+  bool decodeOptions(bool silentSwitch);
+  bool checkPowerSupply(bool silentSwitch);
+  void readCommandLineOptions();
+  bool checkFirmwareImages();
+  void resetProgressDisplay();
+  bool openAccessPathOrRefuse();
+  bool checkAdministratorRights();
+  bool requireFittingDrive();
+  bool showStartupNotice();
+  void removeCloseFromSystemMenu();
+  // Arms the self-closing box for `caption`, tells the user with `tell`
+  // unless `quiet`, and ends the program; returns false.
+  bool refuseAndEnd(const std::string& caption, bool quiet, const std::function<void()>& tell);
   void endProgram();
   bool openAccessPath();
   std::unique_ptr<AtapiDevice> makeSlotDevice(int index);
@@ -156,7 +179,7 @@ class TTarvoMain : public ui::Form {
   void refreshDrives();
   void successSteps();
   void resetProgress();
-  void showRestartDialog(ui::Form& dialog, bool autoClose);
+  void showRestartDialog(RestartDialog kind);
 
   bool batchBusy = false;      // a batch is being chosen, prepared or run
   bool startingWorkers = false;  // the completion is held back meanwhile

@@ -2,6 +2,7 @@
 // the completion handler that runs on the window thread as each worker ends.
 // The last one collects the results, reads the drives again, tells the user,
 // offers or makes the restart, and sets the exit code.
+#include <memory>
 #include <string>
 
 #include "app/frmtarvo.h"
@@ -10,6 +11,7 @@
 #include "dialogs/frmrebootolba.h"
 #include "dialogs/frmrebootqv.h"
 #include "os/clock.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 #include "ui/application.h"
 #include "ui/message_dialog.h"
@@ -20,9 +22,15 @@ namespace tarvo {
 
 namespace {
 
+// A pause before the result is told, so the last status text can be read.
 constexpr double kSettleMs = 1000;
+// The direct port path's drives restart after a flash; they are looked for
+// again only after this pause.
 constexpr double kPortRescanDelayMs = 5000;
+// How long a flashed drive may take to become ready after its restart.
 constexpr double kReidentifyReadySeconds = 30;
+// The programming text grows by one dot per second (10 timer events).
+constexpr int kTicksPerDot = 10;
 constexpr unsigned kResultBoxFlags = ui::mbOk | ui::mbIconInformation | ui::mbTopmost;
 
 }  // namespace
@@ -36,7 +44,7 @@ void TTarvoMain::tmrTimer() {
   pbar.stepIt();
   const int max = pbar.max() > 0 ? pbar.max() : 1;
   lblPercent.setText(std::to_string(pbar.position() * 100 / max) + " %");
-  lblMsg.setText(texts::programming(lang, pbar.position() / 10));
+  lblMsg.setText(texts::programming(lang, pbar.position() / kTicksPerDot));
 }
 
 void TTarvoMain::workerTerminated() {
@@ -60,21 +68,21 @@ void TTarvoMain::completeBatch() {
   const int32_t lang = globalSettings.language;
   const AccessPath path = accessPathOf(globalSettings);
   tmr.stop();
-  batchSuccess = 1;
+  bool batchSuccess = true;
 
   // Results. The ATAPI slot devices go now: every worker of the batch ended.
   bool refusedWithoutReleaseData = false;
   switch (path) {
     case AccessPath::Mtk:
-      if (!mtkDriver || mtkDriver->result() != 0) batchSuccess = 0;
+      if (!mtkDriver || mtkDriver->result() != 0) batchSuccess = false;
       break;
     case AccessPath::DirectPort:
-      if (!serialDriver || serialDriver->result() != 0) batchSuccess = 0;
+      if (!serialDriver || serialDriver->result() != 0) batchSuccess = false;
       break;
     case AccessPath::Atapi:
       for (int s = 0; s < updateCount; ++s) {
         if (AtapiDevice* device = slotDevice[size_t(s)].get()) {
-          if (device->resultCode != 0) batchSuccess = 0;
+          if (device->resultCode != 0) batchSuccess = false;
           if (!device->FlashRefusal().empty()) refusedWithoutReleaseData = true;
         }
         slotDevice[size_t(s)].reset();
@@ -82,8 +90,7 @@ void TTarvoMain::completeBatch() {
       break;
   }
   for (int s = 0; s < updateCount; ++s)
-    if (slotFailed[size_t(s)]) batchSuccess = 0;
-  slotWorker.fill(nullptr);
+    if (slotFailed[size_t(s)]) batchSuccess = false;
 
   pbar.setPosition(pbar.max());
   lblPercent.setText("100 %");
@@ -97,6 +104,7 @@ void TTarvoMain::completeBatch() {
   batchBusy = false;
 
   if (!batchSuccess) {
+    updateFailed = true;
     if (autoCloseMessages) armAutoClose("Error");
     processClock().sleepMs(kSettleMs);
     if (!silent) {
@@ -157,86 +165,65 @@ void TTarvoMain::resetProgress() {
   pbar.setPosition(0);
 }
 
-void TTarvoMain::showRestartDialog(ui::Form& dialog, bool autoClose) {
-  if (autoClose) {
+void TTarvoMain::showRestartDialog(RestartDialog kind) {
+  const int32_t lang = globalSettings.language;
+  std::unique_ptr<ui::Form> dialog;
+  switch (kind) {
+    case RestartDialog::Reboot: {
+      auto reboot = std::make_unique<TReboot>(this);
+      reboot->Translate(lang);
+      dialog = std::move(reboot);
+      break;
+    }
+    case RestartDialog::RebootOlba: {
+      auto olba = std::make_unique<TRebootOLBA>(this);
+      olba->Translate(lang);
+      dialog = std::move(olba);
+      break;
+    }
+    case RestartDialog::Restart: dialog = std::make_unique<TfrmRestart>(this); break;
+    case RestartDialog::None: return;
+  }
+  if (autoCloseMessages) {
     // The dialog's own caption: it is translated, and a self-closing box is
     // found by the caption it really shows.
-    autoCloseCaption = dialog.caption();
+    autoCloseCaption = dialog->caption();
     tmrCloseMsg.start();
   }
-  dialog.showModal();
+  dialog->showModal();
 }
 
 void TTarvoMain::successSteps() {
   const int32_t lang = globalSettings.language;
-  const int32_t mode = globalSettings.mode;
-  const bool showSuccess = globalSettings.showSuccess != 0;
-  const bool offerRestart = globalSettings.offerRestart != 0;
-  switch (mode) {
-    case 0:
-    case 4:
-    case 5:
-    case 6:
-      if (showSuccess) {
+  const ModeRules& rules = modeRules(globalSettings.mode);
+  if (globalSettings.showSuccess) {
+    switch (rules.successReport) {
+      case SuccessReport::MessageBox:
         armAutoClose("Information");
         ui::messageBox(texts::updateSucceeded(lang), "Information", kResultBoxFlags, this);
         resetProgress();
-      }
-      if (!offerRestart) break;
-      if (mode == 6) {
-        globalSettings.restartDialog = 1;
-        exitCode = 3010;  // restart required; this mode leaves the restart to the caller
-      }
-      if (globalSettings.restartDialog) {
-        TReboot dialog(this);
-        dialog.Translate(lang);
-        showRestartDialog(dialog, autoCloseMessages != 0);
-        if (autoCloseMessages && mode != 6) osInfo.restartComputer();
-      } else {
-        osInfo.restartComputer();
-      }
-      endProgram();
-      return;
-    case 1:
-    case 7:
-      if (showSuccess) resetProgress();
-      if (!offerRestart) break;
-      {
-        TRebootOLBA dialog(this);
-        dialog.Translate(lang);
-        dialog.showModal();
-      }
-      endProgram();
-      return;
-    case 2:
-      if (showSuccess) cboDrivesChange();
-      if (!offerRestart) break;
-      if (globalSettings.restartDialog) {
-        TReboot dialog(this);
-        dialog.Translate(lang);
-        dialog.showModal();
-      } else {
-        osInfo.restartComputer();
-      }
-      endProgram();
-      return;
-    case 3:
-      if (showSuccess) {
-        ui::messageBox(texts::updateSucceeded(lang), "Information", kResultBoxFlags, this);
-        resetProgress();
-      }
-      if (!offerRestart) break;
-      if (globalSettings.restartDialog) {
-        TfrmRestart dialog(this);
-        dialog.showModal();
-      } else {
-        osInfo.restartComputer();
-      }
-      endProgram();
-      return;
-    default: break;
+        break;
+      case SuccessReport::ResetOnly: resetProgress(); break;
+      case SuccessReport::ReselectDrive: cboDrivesChange(); break;
+      case SuccessReport::None: break;
+    }
   }
-  if (globalSettings.exitWhenDone) endProgram();
+  if (!globalSettings.offerRestart || rules.restartDialog == RestartDialog::None) {
+    if (globalSettings.exitWhenDone) endProgram();
+    return;
+  }
+  if (rules.forcesRestartDialog) globalSettings.restartDialog = 1;
+  if (rules.restartExitCode != 0) exitCode = rules.restartExitCode;
+  if (globalSettings.restartDialog || rules.restartDialogAlways) {
+    showRestartDialog(rules.restartDialog);
+    // A dialog that closed itself answered nothing: the restart is made here,
+    // unless the mode leaves it to the caller.
+    if (autoCloseMessages && !rules.leavesRestartToCaller)
+      osInfo.restartComputer();
+  } else {
+    osInfo.restartComputer();
+  }
+  endProgram();
 }
 
 }  // namespace tarvo

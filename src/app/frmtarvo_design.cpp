@@ -3,6 +3,7 @@
 #include "app/frmtarvo.h"
 
 #include "app/startup_texts.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 
 namespace tarvo {
@@ -16,6 +17,11 @@ ui::Font fontOf(const char* name, int height, bool bold = false) {
   f.bold = bold;
   return f;
 }
+
+// The progress timer of an ATAPI batch: one step of the bar per event.
+constexpr int kProgressTickMs = 100;
+// How long a self-closing message box stays open.
+constexpr int kAutoCloseMs = 2000;
 
 void place(ui::Control& c, int left, int top, int width, int height) { c.setBounds(left, top, width, height); }
 
@@ -85,10 +91,10 @@ void TTarvoMain::design() {
   pbar.setRange(0, 100);
   pbar.smooth = true;
 
-  tmr.setInterval(100);
+  tmr.setInterval(kProgressTickMs);
   tmr.setEnabled(false);
   tmr.onTimer = [this] { tmrTimer(); };
-  tmrCloseMsg.setInterval(2000);
+  tmrCloseMsg.setInterval(kAutoCloseMs);
   tmrCloseMsg.setEnabled(false);
   tmrCloseMsg.onTimer = [this] { tmrCloseMsgTimer(); };
 
@@ -106,9 +112,9 @@ void TTarvoMain::translate(int32_t lang) {
   lblUpdateMsg.setText(texts::updatedFromStart(lang));
   lblTo.setText(texts::to(lang));
   lblMsg.setText(texts::message(lang));
-  cmdUpdate.setText(texts::update(lang, globalSettings.mode));
+  cmdUpdate.setText(texts::update(lang, modeRules(globalSettings.mode).updateButtonSaysStart));
   cmdClose.setText(texts::close(lang));
-  if (lang == 2) useJapaneseFonts();
+  if (languageOf(lang) == Language::Japanese) useJapaneseFonts();
   translatedMessageFont_ = lblUpdateMsg.font();
 }
 

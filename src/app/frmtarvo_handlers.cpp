@@ -5,6 +5,7 @@
 
 #include "app/frmtarvo.h"
 #include "app/startup_texts.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 #include "ui/application.h"
 #include "ui/message_dialog.h"
@@ -34,6 +35,11 @@ void TTarvoMain::listDrives() {
 
 int TTarvoMain::countFittingDrives() { return tarvo::countFittingDrives(pathRecords()); }
 
+bool TTarvoMain::entryFits(int entry) {
+  const DriveRecord* r = driveList.recordOfEntry(pathRecords(), entry);
+  return r && r->present == 1 && r->matched == 1;
+}
+
 namespace {
 
 // The revision labels after the text of lblUpdateMsg, 10 pixels apart, each
@@ -54,7 +60,7 @@ void TTarvoMain::FormShow() {
 }
 
 void TTarvoMain::FormPaint() {
-  if (globalSettings.mode == 2 && wizardHook) wizardHook(*this);
+  if (modeRules(globalSettings.mode).wizardFrontEnd && wizardHook) wizardHook(*this);
 }
 
 void TTarvoMain::cboDrivesChange() {
@@ -81,12 +87,12 @@ void TTarvoMain::cboDrivesChange() {
     lblUpdateMsg.setColor(ui::clMaroon);
     return;
   }
-  if (globalSettings.mode == 3 && (drive->latest == 1 || drive->confirmDowngrade == 1)) {
+  if (modeRules(globalSettings.mode).refusesCurrentDrives && (drive->latest == 1 || drive->confirmDowngrade == 1)) {
     cmdUpdate.setEnabled(false);
     lblOldFW.hide();
     lblTo.hide();
     lblNewFW.hide();
-    if (lang == 2) lblUpdateMsg.setFont(designMessageFont_);
+    if (languageOf(lang) == Language::Japanese) lblUpdateMsg.setFont(designMessageFont_);
     lblUpdateMsg.setText(texts::kAlreadyLatest);
     lblUpdateMsg.setColor(ui::clMaroon);
     return;

@@ -1,12 +1,15 @@
 // The startup sequence, run by TTarvoMain's construction. Ending the program
 // means asking the application to terminate and returning at once; the entry
 // point then returns exitCode.
+#include <functional>
 #include <string>
 
 #include "app/frmtarvo.h"
 #include "app/startup_texts.h"
+#include "app/update_texts.h"
 #include "dialogs/frminvaliduser.h"
 #include "dialogs/frmnoproperdrive.h"
+#include "dialogs/frmshortmsg.h"
 #include "os/system_services.h"
 #include "package/settings.h"
 #include "package/validation.h"
@@ -18,7 +21,18 @@ namespace tarvo {
 
 namespace {
 
-constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kAccessDenied = 5;  // ERROR_ACCESS_DENIED
+// The exit code of a package whose mode digit cannot be read (STILL_ACTIVE,
+// "not done", as in the mode that reports its outcome).
+constexpr int32_t kExitModeUnreadable = 259;
+// The startup notice option: none, the notice, the notice with its third item.
+constexpr int32_t kNoNotice = 0;
+constexpr int32_t kNoticeShort = 1;
+constexpr int32_t kNoticeFull = 2;
+// The position of the separator above Close in a standard window menu
+// (Restore, Move, Size, Minimize, Maximize, separator, Close); once the
+// separator is removed, Close takes its place.
+constexpr int kSystemMenuCloseSeparator = 5;
 
 // The refusal of a damaged package: English, since the language digit itself
 // may be the bad one.
@@ -76,6 +90,10 @@ bool TTarvoMain::openAccessPath() {
     return mtkDriver != nullptr;
   }
   if (globalSettings.useSerialPath) {
+    // Opening the path installs the port library and scans the channels,
+    // which blocks this thread: a notice says so while it runs.
+    TShortMsg notice(this);
+    notice.showAndPaint();
     if (env_.serialDriverFactory) serialDriver = env_.serialDriverFactory();
     return serialDriver != nullptr;
   }
@@ -88,176 +106,223 @@ bool TTarvoMain::openAccessPath() {
 }
 
 void TTarvoMain::startup() {
-  // Step 1. Startup begins from clean settings and flags.
+  beginFromCleanSettings();
+  readPackageTexts();
+  const bool silentSwitch = hasSilentSwitch(env_.args);
+  if (!decodeOptions(silentSwitch)) return;
+  if (!checkPowerSupply(silentSwitch)) return;
+  translate(globalSettings.language);
+  readCommandLineOptions();
+  if (!checkFirmwareImages()) return;
+  resetProgressDisplay();
+  if (!openAccessPathOrRefuse()) return;
+  if (!checkAdministratorRights()) return;
+  listDrives();
+  cboDrivesChange();
+  if (!requireFittingDrive()) return;
+  if (!showStartupNotice()) return;
+  removeCloseFromSystemMenu();
+  // A silent run has no window: it updates at once and ends.
+  if (silent) {
+    ui::application().showMainForm = false;
+    cmdUpdateClick();
+  }
+}
+
+bool TTarvoMain::refuseAndEnd(const std::string& caption, bool quiet, const std::function<void()>& tell) {
+  armAutoClose(caption);
+  if (!quiet) tell();
+  endProgram();
+  return false;
+}
+
+void TTarvoMain::beginFromCleanSettings() {
+  // Every startup begins from the settings and flags of a fresh process, also
+  // when a window was made before in the same process.
   globalSettings = GlobalSettings{};
   longRevisionMode = silent = plainImage = autoCloseMessages = 0;
   entryIndex.fill(0);
   globalSettings.mainWindow = this;
+}
 
-  // Step 2.
+void TTarvoMain::readPackageTexts() {
   package_.normalizeRecords();
   if (package_.view().hasLongRevisions()) longRevisionMode = 1;
-
-  // Step 3.
   setCaption(std::string(package_.view().caption()));
+}
 
-  // Step 4, with the option characters checked first: a damaged package is
-  // refused with its own message instead of a conversion error.
-  const bool silentSwitch = hasSilentSwitch(env_.args);
+bool TTarvoMain::decodeOptions(bool silentSwitch) {
+  // The option characters are checked first: a damaged package is refused
+  // with its own message instead of a conversion error.
   if (PackageProblems problems = checkOptionCharacters(package_.view()); !problems.empty()) {
+    // The mode digit may be readable though others are not: its exit code and
+    // self-closing boxes hold; an unreadable one counts as "not done".
     const char modeChar = package_.view().optionChar(1);
     const bool modeReadable = modeChar >= '0' && modeChar <= '9';
-    exitCode = (!modeReadable || modeChar == '6') ? 259 : 0;
-    if (modeChar == '4' || modeChar == '6') autoCloseMessages = 1;
-    armAutoClose("Error");
-    if (!silentSwitch) ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
-    endProgram();
-    return;
+    const ModeRules& rules = modeRules(modeReadable ? modeChar - '0' : -1);
+    exitCode = modeReadable ? rules.startExitCode : kExitModeUnreadable;
+    if (rules.autoCloseMessages) autoCloseMessages = 1;
+    return refuseAndEnd("Error", silentSwitch, [&] {
+      ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
+    });
   }
   decodeSettings(package_, globalSettings);
-  const int32_t lang = globalSettings.language;
-  const int32_t mode = globalSettings.mode;
-  exitCode = mode == 6 ? 259 : 0;
-  autoCloseMessages = (mode == 4 || mode == 6) ? 1 : 0;
+  const ModeRules& rules = modeRules(globalSettings.mode);
+  exitCode = rules.startExitCode;
+  autoCloseMessages = rules.autoCloseMessages ? 1 : 0;
+  return true;
+}
 
-  // Step 5.
-  if (globalSettings.checkBattery) {
-    const PowerStatus power = systemServices().queryPowerStatus();
-    if (power.ok && power.acLineStatus == kAcOffline &&
-        (power.batteryFlag == kBatteryLow || power.batteryFlag == kBatteryCritical)) {
-      if (!silentSwitch) {
-        armAutoClose("Warning");
-        ui::messageDialog(texts::battery(lang), ui::DialogType::Warning, ui::dbOK);
-      }
-      endProgram();
-      return;
-    }
+bool TTarvoMain::checkPowerSupply(bool silentSwitch) {
+  // A laptop that dies in the middle of a flash leaves a dead drive.
+  if (!globalSettings.checkBattery) return true;
+  const PowerStatus power = systemServices().queryPowerStatus();
+  const bool batteryLow = power.batteryFlag == kBatteryLow || power.batteryFlag == kBatteryCritical;
+  if (!power.ok || power.acLineStatus != kAcOffline || !batteryLow) return true;
+  // Silent runs end without a box, so there is none to close either.
+  if (silentSwitch) {
+    endProgram();
+    return false;
   }
+  return refuseAndEnd("Warning", false, [&] {
+    ui::messageDialog(texts::battery(globalSettings.language), ui::DialogType::Warning, ui::dbOK);
+  });
+}
 
-  // Step 6.
-  translate(lang);
-
-  // Step 7. A bad argument asks for termination; the sequence goes on.
+void TTarvoMain::readCommandLineOptions() {
+  // A bad argument asks for termination, but the sequence goes on: the
+  // window still lists the drives, and no update may start afterwards.
   commandLine = readCommandLine(env_.args, package_, globalSettings.imageCount, plainImage, env_.fileReader);
   if (commandLine.silent) silent = 1;
   if (commandLine.terminationRequested) endProgram();
-
-  // Step 8.
+  // A silent run asks nothing and shows nothing: it updates every fitting
+  // drive and ends.
   if (silent) {
     globalSettings.unattended = 1;
     globalSettings.exitWhenDone = 1;
     globalSettings.showSuccess = 0;
   }
+}
 
+bool TTarvoMain::checkFirmwareImages() {
   // The transfer size and the used groups, now that an image file may have
   // replaced group 0.
   if (globalSettings.imageCount > 0) {
     if (PackageProblems problems = checkTransferAndImages(package_.view(), globalSettings.imageCount);
         !problems.empty()) {
-      armAutoClose("Error");
-      if (!silent) ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
-      endProgram();
-      return;
+      return refuseAndEnd("Error", silent != 0, [&] {
+        ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
+      });
     }
+    return true;
   }
+  return refuseAndEnd("Error", silent != 0, [&] {
+    ui::messageDialog(texts::noFirmware(globalSettings.language), ui::DialogType::Error, ui::dbOK);
+  });
+}
 
-  // Step 9.
-  if (globalSettings.imageCount == 0) {
-    armAutoClose("Error");
-    if (!silent) ui::messageDialog(texts::noFirmware(lang), ui::DialogType::Error, ui::dbOK);
-    endProgram();
-    return;
-  }
-
-  // Step 10.
+void TTarvoMain::resetProgressDisplay() {
   lblMsg.setText("");
   lblPercent.setText("0 %");
   pbar.setPosition(0);
+}
 
-  // Steps 11 and 12.
-  if (!openAccessPath()) {
-    armAutoClose(texts::deviceCaption(lang));
-    if (!silent) ui::messageBox(texts::deviceText(lang), texts::deviceCaption(lang), ui::mbOk | ui::mbIconStop);
-    endProgram();
-    return;
-  }
-
-  // Step 13.
-  uint32_t lastError = enumDevice ? enumDevice->lastError : 0;
-  if (osInfo.isNT() && !isAdministrator()) lastError = kAccessDenied;
-  if (lastError == kAccessDenied) {
-    armAutoClose(texts::accessCaption(lang));
-    if (!silent) {
-      if (mode == 1 || mode == 7 || lang == 2) {
-        TInvalidUser dialog(this);
-        dialog.Translate(lang);
-        dialog.showModal();
-      } else {
-        ui::messageBox(texts::accessText(lang), texts::accessCaption(lang), ui::mbOk | ui::mbIconStop);
-      }
+bool TTarvoMain::openAccessPathOrRefuse() {
+  // A build without the port library cannot reach a drive on the direct port
+  // path, and one without the MTK driver (or a system without it) none on the
+  // MTK path: the device message says why in a second line.
+  const bool opened = openAccessPath();
+  const bool withoutReleaseData = serialDriver && serialDriver->withoutReleaseData();
+  if (opened && !withoutReleaseData) return true;
+  const int32_t lang = globalSettings.language;
+  return refuseAndEnd(texts::deviceCaption(lang), silent != 0, [&] {
+    std::string text = texts::deviceText(lang);
+    if (withoutReleaseData) {
+      text += std::string("\n") + texts::kNothingWritten;
+    } else if (!env_.deviceNote.empty()) {
+      text += "\n" + env_.deviceNote;
     }
-    endProgram();
-    return;
-  }
+    ui::messageBox(text, texts::deviceCaption(lang), ui::mbOk | ui::mbIconStop);
+  });
+}
 
-  // Step 14.
-  listDrives();
-  cboDrivesChange();
+bool TTarvoMain::checkAdministratorRights() {
+  // Flashing needs raw access to the drives; on the NT line only an
+  // administrator has it (the device open failing says the same).
+  uint32_t lastError = enumDevice ? enumDevice->lastError : mtkDriver ? mtkDriver->openError() : 0;
+  if (osInfo.isNT() && !isAdministrator()) lastError = kAccessDenied;
+  if (lastError != kAccessDenied) return true;
+  const int32_t lang = globalSettings.language;
+  return refuseAndEnd(texts::accessCaption(lang), silent != 0, [&] {
+    // The edition's own dialog, which also carries the Japanese text.
+    if (modeRules(globalSettings.mode).accessDeniedDialog || languageOf(lang) == Language::Japanese) {
+      TInvalidUser dialog(this);
+      dialog.Translate(lang);
+      dialog.showModal();
+    } else {
+      ui::messageBox(texts::accessText(lang), texts::accessCaption(lang), ui::mbOk | ui::mbIconStop);
+    }
+  });
+}
 
-  // Steps 15 and 16.
-  const std::string model(package_.view().modelName());
-  if (countFittingDrives() == 0) {
-    std::string message;
-    if (mode == 1 || mode == 7) {
+bool TTarvoMain::requireFittingDrive() {
+  if (countFittingDrives() > 0) return true;
+  const int32_t lang = globalSettings.language;
+  std::string message;
+  switch (modeRules(globalSettings.mode).noDriveNotice) {
+    case NoDriveNotice::Dialog:
       if (!silent) {
         TNoProperDrive dialog(this);
         dialog.Translate(lang);
         dialog.showModal();
       }
-    } else if (mode != 5) {
-      message = texts::noMatch(lang, model, driveListText);
-    }
-    armAutoClose("Error");
-    if (!message.empty() && !silent) ui::messageDialog(message, ui::DialogType::Error, ui::dbOK);
-    endProgram();
-    return;
+      break;
+    case NoDriveNotice::Message:
+      message = texts::noMatch(lang, std::string(package_.view().modelName()), driveListText);
+      break;
+    case NoDriveNotice::None: break;
   }
+  return refuseAndEnd("Error", message.empty() || silent, [&] {
+    ui::messageDialog(message, ui::DialogType::Error, ui::dbOK);
+  });
+}
 
-  // Step 17 (silent runs show nothing).
+bool TTarvoMain::showStartupNotice() {
+  // Silent runs show nothing.
+  if (silent) return true;
+  const int32_t lang = globalSettings.language;
   const int32_t style = globalSettings.noticeStyle;
-  const bool noticeOn = style == 1 || style == 2;
-  if (silent) {
-  } else if ((mode == 0 || mode == 4 || mode == 6) && noticeOn) {
-    const std::string text = texts::notice(lang, model, style == 2);
-    if (autoCloseMessages) {
-      armAutoClose("Warning");
-      ui::messageDialog(text, ui::DialogType::Warning, ui::dbYes | ui::dbNo);
-    } else if (ui::messageDialog(text, ui::DialogType::Warning, ui::dbYes | ui::dbNo) != ui::mrYes) {
-      endProgram();
-      return;
+  switch (modeRules(globalSettings.mode).startupNotice) {
+    case StartupNotice::Notice: {
+      // Styles 1 and 2 show the notice, style 2 with its third item.
+      if (style != kNoticeShort && style != kNoticeFull) return true;
+      const std::string text = texts::notice(lang, std::string(package_.view().modelName()), style == kNoticeFull);
+      if (autoCloseMessages) {
+        // Nobody may be there to answer: the box closes itself and the
+        // update goes on whatever the answer.
+        armAutoClose("Warning");
+        ui::messageDialog(text, ui::DialogType::Warning, ui::dbYes | ui::dbNo);
+        return true;
+      }
+      if (ui::messageDialog(text, ui::DialogType::Warning, ui::dbYes | ui::dbNo) == ui::mrYes) return true;
+      break;
     }
-  } else if (mode == 1 && style != 0) {
-    if (ui::messageDialog(texts::preparation(lang), ui::DialogType::Warning, ui::dbOK | ui::dbCancel) != ui::mrOk) {
-      endProgram();
-      return;
-    }
-  } else if (mode == 2 && noticeOn) {
-    if (ui::messageDialog(texts::notice(lang, model, style == 2), ui::DialogType::Warning, ui::dbYes | ui::dbNo) !=
-        ui::mrYes) {
-      endProgram();
-      return;
-    }
+    case StartupNotice::Preparation:
+      if (style == kNoNotice) return true;
+      if (ui::messageDialog(texts::preparation(lang), ui::DialogType::Warning, ui::dbOK | ui::dbCancel) == ui::mrOk)
+        return true;
+      break;
+    case StartupNotice::None: return true;
   }
+  endProgram();
+  return false;
+}
 
-  // Step 18: no Close command in the system menu (the separator, then Close).
-  removeSystemMenuItem(5);
-  removeSystemMenuItem(5);
-
-  // Step 19.
-  if (silent) {
-    ui::application().showMainForm = false;
-    cmdUpdateClick();
-  }
+void TTarvoMain::removeCloseFromSystemMenu() {
+  // Closing the window in the middle of a flash would end the program under
+  // a running worker: the separator and Close go from the system menu.
+  removeSystemMenuItem(kSystemMenuCloseSeparator);
+  removeSystemMenuItem(kSystemMenuCloseSeparator);
 }
 
 }  // namespace tarvo

@@ -13,6 +13,7 @@
 #include "dialogs/frmshowmsg.h"
 #include "dialogs/frmupdatecfm.h"
 #include "dialogs/frmwarningqv.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 #include "ui/application.h"
 #include "ui/message_dialog.h"
@@ -23,9 +24,17 @@ namespace tarvo {
 
 namespace {
 
+// How long a drive may take to become ready after a tray or disc change.
 constexpr double kReadySeconds = 120;
+// READ DISC INFORMATION's background format status "in progress" (MMC).
 constexpr int kBackgroundFormatting = 2;
+// CLOSE TRACK/SESSION commands sent after the first while formatting goes on.
 constexpr int kMoreStopCommands = 10;
+// The ATAPI drive reports no progress: the bar moves one tick per timer
+// event (100 ms), so 360 ticks fill it in 36 s, a typical flash's length.
+constexpr int kAtapiProgressTicks = 360;
+// The MTK and direct port sequences report percentages.
+constexpr int kPercentRange = 100;
 
 bool needsQuestion(const DriveRecord& d) {
   return (d.confirmDowngrade == 1 && globalSettings.askBeforeDowngrade) ||
@@ -75,7 +84,6 @@ void TTarvoMain::cmdUpdateClick() {
   updateCount = 0;
   runningCount = 0;
   slotFailed.fill(false);
-  slotWorker.fill(nullptr);
   for (auto& device : slotDevice) device.reset();
 
   Step step = globalSettings.unattended ? chooseUnattended() : chooseSingleDrive();
@@ -84,7 +92,7 @@ void TTarvoMain::cmdUpdateClick() {
     if (globalSettings.exitWhenDone) endProgram();
     step = Step::EndCommand;
   }
-  if (step == Step::Go && globalSettings.mode == 3 && !globalSettings.unattended) {
+  if (step == Step::Go && modeRules(globalSettings.mode).warnsBeforeUpdate && !globalSettings.unattended) {
     uint8_t proceed = 0;  // closing the window is no consent
     TfrmWarning warning(this);
     warning.SetAnswer(&proceed);
@@ -124,7 +132,7 @@ TTarvoMain::Step TTarvoMain::chooseSingleDrive() {
 
   if (needsQuestion(*drive)) {
     uint8_t proceed = 0;
-    if (globalSettings.mode == 1) {
+    if (modeRules(globalSettings.mode).currentDriveQuestion == CurrentDriveQuestion::NoticeOnly) {
       TMostUpdate dialog(this);
       dialog.Translate(globalSettings.language);
       dialog.showModal();
@@ -226,7 +234,6 @@ TTarvoMain::Step TTarvoMain::startSlot(int s) {
   job.wholeFlash = globalSettings.wholeFlash != 0;
   job.postFlashHandshake = package_.view().authorTagSwitch();
   job.plainImage = plainImage != 0;
-  job.owner = this;
   job.verifyAfterFlash = globalSettings.verifyAfterFlash != 0;
   job.trayCycles = globalSettings.trayCycles;
   if (records.path == AccessPath::Mtk) {
@@ -252,8 +259,9 @@ TTarvoMain::Step TTarvoMain::startSlot(int s) {
 
   // Counted before the start: its completion cannot run before this returns
   // (it is handed to this thread), and is held back until the last start.
+  // The worker frees itself when it ends (free on terminate).
   ++runningCount;
-  slotWorker[size_t(s)] = new Parser(job, [this](ui::WorkerThread&) { workerTerminated(); });
+  new Parser(job, [this](ui::WorkerThread&) { workerTerminated(); });
   return Step::Go;
 }
 
@@ -266,15 +274,13 @@ TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
     return Step::Go;
   }
   const int32_t lang = globalSettings.language;
-  switch (globalSettings.mode) {
-    case 0:
-    case 2:
+  switch (modeRules(globalSettings.mode).drivePreparation) {
+    case DrivePreparation::DiscAndTray:
       if (globalSettings.checkDiscAndTray) {
         if (Step step = discAndTray(device); step != Step::Go) return step;
       }
       break;
-    case 1:
-    case 7:
+    case DrivePreparation::ConfirmAndEject:
       if (!globalSettings.unattended) {
         uint8_t proceed = 0;
         TUpdateCfm confirm(this);
@@ -304,7 +310,7 @@ TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
         }
       }
       break;
-    default: break;
+    case DrivePreparation::None: break;
   }
   stopBackgroundFormat(device);
   return Step::Go;
@@ -366,11 +372,11 @@ void TTarvoMain::endStarting() {
     return;
   }
   if (accessPathOf(globalSettings) == AccessPath::Atapi) {
-    pbar.setRange(0, 360);
+    pbar.setRange(0, kAtapiProgressTicks);
     pbar.setStep(1);
     tmr.start();
   } else {
-    pbar.setRange(0, 100);
+    pbar.setRange(0, kPercentRange);
     pbar.setStep(1);
   }
   cmdUpdate.setEnabled(false);

@@ -1,14 +1,13 @@
-// Picks the text of the package's language: 1 Traditional Chinese,
-// 2 Japanese, anything else English.
+// Picks the text of the package's language from its three translations.
 #pragma once
 #include <cstdint>
 
+#include "package/language.h"
+
 namespace tarvo::texts {
 
-inline const char* pick(int32_t lang, const char* chinese, const char* japanese, const char* english) {
-  if (lang == 1) return chinese;
-  if (lang == 2) return japanese;
-  return english;
-}
+using Texts = InLanguages<const char*>;
+
+inline const char* pick(int32_t lang, const Texts& texts) { return tarvo::pick(languageOf(lang), texts); }
 
 }  // namespace tarvo::texts

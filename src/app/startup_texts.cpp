@@ -5,65 +5,81 @@
 namespace tarvo::texts {
 
 const char* selectDrive(int32_t lang) {
-  return pick(lang, "請選擇您要更新的光碟機", "対象ドライブを選択して下さい。", "Please select target drive");
+  return pick(lang, {.chinese = "請選擇您要更新的光碟機",
+                     .japanese = "対象ドライブを選択して下さい。",
+                     .english = "Please select target drive"});
 }
 const char* updatedFromStart(int32_t lang) {
-  return pick(lang, "光碟機韌體將被更新 , 從", "ファームウェアをアップデートします。", "it will be updated from");
+  return pick(lang, {.chinese = "光碟機韌體將被更新 , 從",
+                     .japanese = "ファームウェアをアップデートします。",
+                     .english = "it will be updated from"});
 }
-const char* to(int32_t lang) { return pick(lang, "到", "->", "To"); }
-const char* message(int32_t lang) { return pick(lang, "狀態訊息", "メッセージ", "Message"); }
-const char* update(int32_t lang, int32_t mode) {
-  return pick(lang, "更新", "アップデート", mode == 3 ? "Start" : "Update");
+const char* to(int32_t lang) { return pick(lang, {.chinese = "到", .japanese = "->", .english = "To"}); }
+const char* message(int32_t lang) {
+  return pick(lang, {.chinese = "狀態訊息", .japanese = "メッセージ", .english = "Message"});
 }
-const char* close(int32_t lang) { return pick(lang, "關閉", "クローズ", "Close"); }
+const char* update(int32_t lang, bool start) {
+  return pick(lang, {.chinese = "更新", .japanese = "アップデート", .english = start ? "Start" : "Update"});
+}
+const char* close(int32_t lang) { return pick(lang, {.chinese = "關閉", .japanese = "クローズ", .english = "Close"}); }
 
 const char* notAllowed(int32_t lang) {
-  return pick(lang, "您所選擇這台光碟機並不允許被更新韌體 !", "このドライブをアップデートすることができません。",
-              "This drive is not allowed to be updated.");
+  return pick(lang, {.chinese = "您所選擇這台光碟機並不允許被更新韌體 !",
+                     .japanese = "このドライブをアップデートすることができません。",
+                     .english = "This drive is not allowed to be updated."});
 }
 const char* willBeUpdated(int32_t lang) {
-  return pick(lang, "光碟機韌體將被更新 , 從", "ファームウェアをアップデートします。", "It will be updated from");
+  return pick(lang, {.chinese = "光碟機韌體將被更新 , 從",
+                     .japanese = "ファームウェアをアップデートします。",
+                     .english = "It will be updated from"});
 }
 
 const char* battery(int32_t lang) {
   const char* english = "The electric consumption of the battery is insufficient, please use AC power !";
-  return pick(lang, "電池電量不足，請使用 AC 電源 !", english, english);
+  return pick(lang, {.chinese = "電池電量不足，請使用 AC 電源 !", .japanese = english, .english = english});
 }
 const char* noFirmware(int32_t lang) {
-  return pick(lang, "執行檔並無韌體檔案存在 !", "EXE FILEにファムウェアが見つかりません。", "No F/W in executable !");
+  return pick(lang, {.chinese = "執行檔並無韌體檔案存在 !",
+                     .japanese = "EXE FILEにファムウェアが見つかりません。",
+                     .english = "No F/W in executable !"});
 }
 const char* deviceText(int32_t lang) {
-  return pick(lang, "初始化裝置物件失敗 !", "装置物件初期化が失敗しました。", "Device object initialize failed !");
+  return pick(lang, {.chinese = "初始化裝置物件失敗 !",
+                     .japanese = "装置物件初期化が失敗しました。",
+                     .english = "Device object initialize failed !"});
 }
-const char* deviceCaption(int32_t lang) { return pick(lang, "錯誤 ...", "エラー", "Error ..."); }
+const char* deviceCaption(int32_t lang) {
+  return pick(lang, {.chinese = "錯誤 ...", .japanese = "エラー", .english = "Error ..."});
+}
 const char* accessText(int32_t lang) {
   const char* english = "Access denied ! You must have administrator privilege to flash drives.";
-  return pick(lang, "存取遭拒 ! 您必須具有管理者權限才能更新光碟機韌體", english, english);
+  return pick(
+      lang, {.chinese = "存取遭拒 ! 您必須具有管理者權限才能更新光碟機韌體", .japanese = english, .english = english});
 }
 const char* accessCaption(int32_t lang) {
-  return pick(lang, "錯誤 ...", "ファームウェア　アップデータ", "Error ...");
+  return pick(lang, {.chinese = "錯誤 ...", .japanese = "ファームウェア　アップデータ", .english = "Error ..."});
 }
 
 std::string noMatch(int32_t lang, const std::string& m, const std::string& l) {
-  if (lang == 1)
+  if (languageOf(lang) == Language::Chinese)
     return "找不到符合條件的光碟機 !\n這個更新程式只適用於 " + m + " 這個型號的光碟機.\n\n" + "Detected drives :\n" + l;
-  if (lang == 2)
+  if (languageOf(lang) == Language::Japanese)
     return "正しいドライブが見つかりません。このアップデートプログラムは " + m + " " +
            "ドライブにしか使用できません。" + "\n\n" + "下記のドライブが見付かりました。" + "\n" + l;
   return "No matched drive detected !\nThis utility is only for " + m + " drive.\n\n" + "Detected drives :\n" + l;
 }
 
 std::string notice(int32_t lang, const std::string& m, bool third) {
-  if (lang == 1)
+  if (languageOf(lang) == Language::Chinese)
     return "這個韌體更新程式只能適用於 " + m + " 這個型號的光碟機.\n\n" + "注意 : \n\n" +
            "1> 在執行這個韌體更新程式之前請先移除光碟片並關閉所有的應用程式 !\n" +
            "2> 在韌體更新過程當中請勿關閉電源 ! \n" +
            (third ? "3> 在韌體更新過程當中請勿拔除電源插頭以及電池 ! \n" : "") + "\n您確定要繼續嗎 ?";
-  if (lang == 2)
+  if (languageOf(lang) == Language::Japanese)
     return std::string("本アップデートプログラムは") + " " + m + " " + "ドライブにしか適用しません。" + "\n\n" +
            "注意" + " :\n\n" + "1> " +
-           "このアップデートプログラムをご使用する前に、ディスクを取り出し、アプリケーションを終了して下さい。" +
-           "\n" + "2> " + "アップデート中に、シャットダウンしないでください。" + "\n" +
+           "このアップデートプログラムをご使用する前に、ディスクを取り出し、アプリケーションを終了して下さい。" + "\n" +
+           "2> " + "アップデート中に、シャットダウンしないでください。" + "\n" +
            (third ? std::string("3> ") + "アップデート中に、アダプターとバッテリーを取り外さないで下さい。" + "\n"
                   : std::string()) +
            "\n" + "継続しますか？";
@@ -75,7 +91,7 @@ std::string notice(int32_t lang, const std::string& m, bool third) {
 }
 
 std::string preparation(int32_t lang) {
-  if (lang == 1)
+  if (languageOf(lang) == Language::Chinese)
     return std::string("請確定在更新韌體之前您已經完成下列步驟：\n\n") + "注意事項 \n" +
            "1. 請關閉目前視窗作業系統裡面所有正在執行的應用程式。\n" + "   (關閉任何可能正在執行的防毒程式)\n" +
            "2. 請關閉螢幕保護程式。\n" + "3. 請移除所有連接在電腦的外接裝置。\n" + "4. 請移除所有網路線。\n" +
@@ -83,9 +99,9 @@ std::string preparation(int32_t lang) {
            "7. 在更新韌體過程當中請勿關閉電源。\n" + "8. 請以 \"系統管理者\" 權限登入作業系統。\n" +
            "　　並且必須用半形字元或英文數字等字元註冊使用者名稱，如果\n" +
            "您的使用者名稱是全形字元，請用半形字元或英文數字等字元重新\n" + "新增一個帳戶。";
-  if (lang == 2)
-    return std::string("下記の注意事項をご確認のうえ、アップデートを行ってください。") + "\n\n" + "「注意事項」" + "\n" +
-           "１．　Windows上で起動しているアプリケーションはすべて終了してください。" + "\n" +
+  if (languageOf(lang) == Language::Japanese)
+    return std::string("下記の注意事項をご確認のうえ、アップデートを行ってください。") + "\n\n" + "「注意事項」" +
+           "\n" + "１．　Windows上で起動しているアプリケーションはすべて終了してください。" + "\n" +
            "　　　（ウィルスチェックプログラムも終了させてください。）" + "\n" +
            "２．　スクリーンセーバーを無効にしてください。" + "\n" +
            "３．　アップデートの際には、周辺機器をすべてとりはずし、ACアダプタのみ接続してく" + "\n" +
@@ -99,10 +115,10 @@ std::string preparation(int32_t lang) {
            "ご使用の場合には、半角英数字のユーザー名で新規のアカウントを作成してください。";
   return std::string("Before updating the firmware, please make sure to:\n\n") +
          "1-Log on as a user with administrative rights\n" +
-         "2-Close all running applications and disable your anti-virus software,\n" +
-         "3-Disable your screen saver,\n" + "4-Remove all attached peripherals,\n" + "5-Unplug all network cables,\n" +
-         "6-Remove all PCCARDS,\n" + "7-Disable stand-by and hibernation mode,\n" + "8-Remove all discs from drives.\n" +
-         "\n" + "NOTE:\n" + "Do not shut down your computer while the update is running.\n" + "\n" +
+         "2-Close all running applications and disable your anti-virus software,\n" + "3-Disable your screen saver,\n" +
+         "4-Remove all attached peripherals,\n" + "5-Unplug all network cables,\n" + "6-Remove all PCCARDS,\n" +
+         "7-Disable stand-by and hibernation mode,\n" + "8-Remove all discs from drives.\n" + "\n" + "NOTE:\n" +
+         "Do not shut down your computer while the update is running.\n" + "\n" +
          "And the user name need be registered with half size and alphanumeric\n" +
          "characters. If the user name uses double-byte characters, please make a\n" +
          "new account with half size and alphanumeric characters.";

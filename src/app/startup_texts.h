@@ -12,7 +12,7 @@ const char* selectDrive(int32_t lang);      // Label1
 const char* updatedFromStart(int32_t lang); // lblUpdateMsg at startup
 const char* to(int32_t lang);               // lblTo
 const char* message(int32_t lang);          // lblMsg
-const char* update(int32_t lang, int32_t mode);  // cmdUpdate
+const char* update(int32_t lang, bool start);  // cmdUpdate: "Start" or "Update"
 const char* close(int32_t lang);            // cmdClose
 
 // Selection states of cboDrivesChange.

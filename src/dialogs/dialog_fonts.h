@@ -1,16 +1,13 @@
-// Fonts and language numbers shared by the dialogs: the design fonts and the
+// Fonts shared by the dialogs, and their languages: the design fonts and the
 // Japanese font change that every Japanese text brings with it.
 #pragma once
 #include <cstdint>
 
+#include "package/language.h"
 #include "ui/control.h"
 #include "ui/types.h"
 
 namespace tarvo {
-
-// GlobalSettings.language: 1 Traditional Chinese, 2 Japanese, any other English.
-inline constexpr int32_t kLanguageChinese = 1;
-inline constexpr int32_t kLanguageJapanese = 2;
 
 // A design font: face, size in points, style and colour-free.
 ui::Font designFont(const char* face, int points, bool bold = false, bool underline = false);

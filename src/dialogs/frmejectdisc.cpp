@@ -27,23 +27,27 @@ TEjectDisc::TEjectDisc(ui::Form* owner)
 }
 
 void TEjectDisc::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption(ownerCaption(*this, caption()));
-    Label1.setText("光碟機內有碟片 !");
-    Label2.setText("請按下 OK 按鍵退出光碟片");
-    cmdOK.setText("確定");
-    cmdCancel.setText("取消");
-  } else if (language == kLanguageJapanese) {
-    setCaption("ファームウェア　アップデータ");
-    setJapaneseFont(Label1, 9);
-    Label1.setText("ディスクが挿入されています。");
-    setJapaneseFont(Label2, 9);
-    Label2.setText("「OK」をクリックしてディスクを取り出してください。");
-    setJapaneseFont(cmdOK, 10);
-    setJapaneseFont(cmdCancel, 9);
-    cmdCancel.setText("キャンセル");
-  } else {
-    setCaption("Firmware Updater");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption(ownerCaption(*this, caption()));
+      Label1.setText("光碟機內有碟片 !");
+      Label2.setText("請按下 OK 按鍵退出光碟片");
+      cmdOK.setText("確定");
+      cmdCancel.setText("取消");
+      break;
+    case Language::Japanese:
+      setCaption("ファームウェア　アップデータ");
+      setJapaneseFont(Label1, 9);
+      Label1.setText("ディスクが挿入されています。");
+      setJapaneseFont(Label2, 9);
+      Label2.setText("「OK」をクリックしてディスクを取り出してください。");
+      setJapaneseFont(cmdOK, 10);
+      setJapaneseFont(cmdCancel, 9);
+      cmdCancel.setText("キャンセル");
+      break;
+    case Language::English:
+      setCaption("Firmware Updater");
+      break;
   }
 }
 

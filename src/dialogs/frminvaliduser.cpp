@@ -24,20 +24,24 @@ TInvalidUser::TInvalidUser(ui::Form* owner)
 }
 
 void TInvalidUser::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption(ownerCaption(*this, caption()));
-    Label1.setText("存取遭拒 ! 您必須具有管理者權限才能更新光碟機韌體 !");
-    Label2.hide();
-    cmdOK.setText("確定");
-  } else if (language == kLanguageJapanese) {
-    setCaption("ファームウェア　アップデータ");
-    setJapaneseFont(Label1, 9);
-    Label1.setText("制限ユーザーでログインしています。");
-    setJapaneseFont(Label2, 9);
-    Label2.setText("このプログラムは管理者ユーザーでログインして\n実行してください。");
-    setJapaneseFont(cmdOK, 10);
-  } else {
-    setCaption("Firmware Updater");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption(ownerCaption(*this, caption()));
+      Label1.setText("存取遭拒 ! 您必須具有管理者權限才能更新光碟機韌體 !");
+      Label2.hide();
+      cmdOK.setText("確定");
+      break;
+    case Language::Japanese:
+      setCaption("ファームウェア　アップデータ");
+      setJapaneseFont(Label1, 9);
+      Label1.setText("制限ユーザーでログインしています。");
+      setJapaneseFont(Label2, 9);
+      Label2.setText("このプログラムは管理者ユーザーでログインして\n実行してください。");
+      setJapaneseFont(cmdOK, 10);
+      break;
+    case Language::English:
+      setCaption("Firmware Updater");
+      break;
   }
 }
 

@@ -22,17 +22,21 @@ TMostUpdate::TMostUpdate(ui::Form* owner)
 }
 
 void TMostUpdate::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption(ownerCaption(*this, caption()));
-    Label1.setText("您的光碟機韌體已經是最新版本 !");
-    cmdOK.setText("確定");
-  } else if (language == kLanguageJapanese) {
-    setCaption("ファームウェア　アップデータ");
-    setJapaneseFont(Label1, 9);
-    Label1.setText("DVDドライブのファームウェアは書き換え不要です。");
-    setJapaneseFont(cmdOK, 10);
-  } else {
-    setCaption("Firmware Updater");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption(ownerCaption(*this, caption()));
+      Label1.setText("您的光碟機韌體已經是最新版本 !");
+      cmdOK.setText("確定");
+      break;
+    case Language::Japanese:
+      setCaption("ファームウェア　アップデータ");
+      setJapaneseFont(Label1, 9);
+      Label1.setText("DVDドライブのファームウェアは書き換え不要です。");
+      setJapaneseFont(cmdOK, 10);
+      break;
+    case Language::English:
+      setCaption("Firmware Updater");
+      break;
   }
 }
 

@@ -22,17 +22,21 @@ TNoProperDrive::TNoProperDrive(ui::Form* owner)
 }
 
 void TNoProperDrive::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption(ownerCaption(*this, caption()));
-    Label1.setText("您所使用的光碟機並不適用於這個韌體更新程式 !");
-    cmdOK.setText("確定");
-  } else if (language == kLanguageJapanese) {
-    setCaption("ファームウェア　アップデータ");
-    setJapaneseFont(Label1, 9);
-    Label1.setText("このプログラムに対応したDVDドライプが見つかりません。");
-    setJapaneseFont(cmdOK, 10);
-  } else {
-    setCaption("Firmware Updater");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption(ownerCaption(*this, caption()));
+      Label1.setText("您所使用的光碟機並不適用於這個韌體更新程式 !");
+      cmdOK.setText("確定");
+      break;
+    case Language::Japanese:
+      setCaption("ファームウェア　アップデータ");
+      setJapaneseFont(Label1, 9);
+      Label1.setText("このプログラムに対応したDVDドライプが見つかりません。");
+      setJapaneseFont(cmdOK, 10);
+      break;
+    case Language::English:
+      setCaption("Firmware Updater");
+      break;
   }
 }
 

@@ -40,26 +40,30 @@ TReboot::TReboot(ui::Form* owner)
 }
 
 void TReboot::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption("重新啟動警告");
-    Label1.setText("您的電腦必須重新啟動 !");
-    Label2.setText("      您需要重新啟動電腦,請先儲存目前所有的資料!");
-    cmdRebootLater.setText("稍後");
-    cmdRebootNow.setText("立即");
-  } else if (language == kLanguageJapanese) {
-    setCaption("再起動警告");
-    setJapaneseFont(Label1, 9);
-    Label1.setText("システムを再起動する必要があります。 !");
-    setJapaneseFont(cmdRebootLater, 8);
-    cmdRebootLater.setText("あとで");
-    setJapaneseFont(cmdRebootNow, 8);
-    cmdRebootNow.setText("いま");
-  } else {
-    setCaption("Reboot Warning");
-    Label1.setText("Your computer needs to be rebooted.");
-    Label2.setText("A reboot is necesarry, and that all data should be saved.");
-    cmdRebootLater.setText("Later");
-    cmdRebootNow.setText("Now");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption("重新啟動警告");
+      Label1.setText("您的電腦必須重新啟動 !");
+      Label2.setText("      您需要重新啟動電腦,請先儲存目前所有的資料!");
+      cmdRebootLater.setText("稍後");
+      cmdRebootNow.setText("立即");
+      break;
+    case Language::Japanese:
+      setCaption("再起動警告");
+      setJapaneseFont(Label1, 9);
+      Label1.setText("システムを再起動する必要があります。 !");
+      setJapaneseFont(cmdRebootLater, 8);
+      cmdRebootLater.setText("あとで");
+      setJapaneseFont(cmdRebootNow, 8);
+      cmdRebootNow.setText("いま");
+      break;
+    case Language::English:
+      setCaption("Reboot Warning");
+      Label1.setText("Your computer needs to be rebooted.");
+      Label2.setText("A reboot is necesarry, and that all data should be saved.");
+      cmdRebootLater.setText("Later");
+      cmdRebootNow.setText("Now");
+      break;
   }
 }
 

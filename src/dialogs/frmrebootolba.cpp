@@ -41,25 +41,29 @@ TRebootOLBA::TRebootOLBA(ui::Form* owner)
 }
 
 void TRebootOLBA::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption("重新啟動警告");
-    Label1.setText("韌體更新已經完全成功 !");
-    Label2.setText("新的韌體在重新啟動之後才能正常運作.\n請關閉視窗作業系統並重新啟動.");
-    cmdRebootOLBANow.setText("重新啟動");
-  } else if (language == kLanguageJapanese) {
-    setCaption("再起動警告");
-    setJapaneseFont(Label1, 9);
-    Label1.setText("ファームウェアのアップデートは、正常に終了しました。");
-    setJapaneseFont(Label2, 9);
-    Label2.setText(
-        "更新された内容は、コンピュータの再起動後有効になります。\nWindowsを終了し、コンピュータを再起動してください。");
-    setJapaneseFont(cmdRebootOLBANow, 8);
-    cmdRebootOLBANow.setText("再起動");
-  } else {
-    setCaption("Reboot Warning");
-    Label1.setText("The firmware has been successfully updated.");
-    Label2.setText("Please restart your computer to complete the installation.");
-    cmdRebootOLBANow.setText("Reboot");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption("重新啟動警告");
+      Label1.setText("韌體更新已經完全成功 !");
+      Label2.setText("新的韌體在重新啟動之後才能正常運作.\n請關閉視窗作業系統並重新啟動.");
+      cmdRebootOLBANow.setText("重新啟動");
+      break;
+    case Language::Japanese:
+      setCaption("再起動警告");
+      setJapaneseFont(Label1, 9);
+      Label1.setText("ファームウェアのアップデートは、正常に終了しました。");
+      setJapaneseFont(Label2, 9);
+      Label2.setText(
+          "更新された内容は、コンピュータの再起動後有効になります。\nWindowsを終了し、コンピュータを再起動してください。");
+      setJapaneseFont(cmdRebootOLBANow, 8);
+      cmdRebootOLBANow.setText("再起動");
+      break;
+    case Language::English:
+      setCaption("Reboot Warning");
+      Label1.setText("The firmware has been successfully updated.");
+      Label2.setText("Please restart your computer to complete the installation.");
+      cmdRebootOLBANow.setText("Reboot");
+      break;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/dialog_icon.h"
+#include "package/mode_rules.h"
 
 namespace tarvo {
 
@@ -47,31 +48,35 @@ TShowMsg::TShowMsg(ui::Form* owner)
 }
 
 void TShowMsg::Translate(int32_t language, int32_t mode) {
-  const bool textsOfMode = mode == 0 || mode == 4 || mode == 6 || mode == 1 || mode == 7 || mode == 2;
-  if (textsOfMode) {
-    if (mode == 2 && language != kLanguageChinese && language != kLanguageJapanese) {
+  const ModeRules& rules = modeRules(mode);
+  if (rules.questionTranslated) {
+    if (rules.questionBig5Font && languageOf(language) == Language::English) {
       ui::Font f = lblShowMsg.font();
       f.charset = ui::kChineseBig5Charset;
       f.setSize(9);
       lblShowMsg.setFont(f);
     }
     setCaption("Warning");
-    if (language == kLanguageChinese) {
-      lblShowMsg.setText("您的光碟機韌體已經是最新版本 !\n您確定要繼續嗎 ?");
-      cmdYes.setText("確定");
-      cmdNo.setText("取消");
-    } else if (language == kLanguageJapanese) {
-      setJapaneseFont(lblShowMsg);
-      setJapaneseFont(cmdYes);
-      setJapaneseFont(cmdNo);
-      lblShowMsg.setText(
-          "お客様のドライブのファームウェアはすでに最新バージョンになっています。 \n継続しますか？");
-      cmdYes.setText("はい");
-      cmdNo.setText("いいえ");
-    } else {
-      lblShowMsg.setText("Your drive's Firmware is already the most updated !\nDo you wish to continue ?");
-      cmdYes.setText("&Yes");
-      cmdNo.setText("&No");
+    switch (languageOf(language)) {
+      case Language::Chinese:
+        lblShowMsg.setText("您的光碟機韌體已經是最新版本 !\n您確定要繼續嗎 ?");
+        cmdYes.setText("確定");
+        cmdNo.setText("取消");
+        break;
+      case Language::Japanese:
+        setJapaneseFont(lblShowMsg);
+        setJapaneseFont(cmdYes);
+        setJapaneseFont(cmdNo);
+        lblShowMsg.setText(
+            "お客様のドライブのファームウェアはすでに最新バージョンになっています。 \n継続しますか？");
+        cmdYes.setText("はい");
+        cmdNo.setText("いいえ");
+        break;
+      case Language::English:
+        lblShowMsg.setText("Your drive's Firmware is already the most updated !\nDo you wish to continue ?");
+        cmdYes.setText("&Yes");
+        cmdNo.setText("&No");
+        break;
     }
   }
   // The form follows its text: the label has sized itself, the buttons sit

@@ -20,7 +20,7 @@ class TShowMsg : public ui::Form {
 
   // Remembers the caller's continue flag (null: the buttons write nothing).
   void SetAnswer(uint8_t* answer) { answer_ = answer; }
-  // Texts of the language for modes 0, 1, 2, 4, 6 and 7 (other modes keep the
+  // Texts of the language where the mode translates the question (others keep the
   // design), then sizes the form to its text and centres the buttons.
   void Translate(int32_t language, int32_t mode);
 

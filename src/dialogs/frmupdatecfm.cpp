@@ -71,37 +71,41 @@ TUpdateCfm::TUpdateCfm(ui::Form* owner)
 }
 
 void TUpdateCfm::Translate(int32_t language) {
-  if (language == kLanguageChinese) {
-    setCaption("更新確認 ...");
-    Label1.setText("您按了更新的按鈕以後 , 您所選擇的光碟機托盤會退出 , 然後這個程式將更新韌體");
-    Label2.setText("韌體資訊");
-    Label3.setText("目前");
-    Label4.setText("更新後");
-    Label5.setText("版本");
-    cmdOK.setText("更新");
-    cmdCancel.setText("取消");
-  } else if (language == kLanguageJapanese) {
-    setCaption("ファームウェアの確認");
-    for (ui::Label* l : {&Label1, &Label2, &Label3, &Label4, &Label5}) setJapaneseFont(*l, 9);
-    Label1.setText(
-        "ファームウェアのアップデートを行います。\n[アップデート]ボタンをクリックすると、対象ドライブがイジェクトされアップデートが開始されます。");
-    Label2.setText("ファームウェアの確認");
-    Label3.setText("現在");
-    Label4.setText("アップデート");
-    Label5.setText("Version");
-    setJapaneseFont(cmdOK, 8);
-    cmdOK.setText("アップデート");
-    setJapaneseFont(cmdCancel, 8);
-    cmdCancel.setText("キャンセル");
-  } else {
-    setCaption("Update Confirm ...");
-    Label1.setText("Do not open the drive while the update is running.\nClick the Update button to start the Update.");
-    Label2.setText("FW Information");
-    Label3.setText("Current");
-    Label4.setText("After Updating");
-    Label5.setText("Version");
-    cmdOK.setText("Update");
-    cmdCancel.setText("Cancel");
+  switch (languageOf(language)) {
+    case Language::Chinese:
+      setCaption("更新確認 ...");
+      Label1.setText("您按了更新的按鈕以後 , 您所選擇的光碟機托盤會退出 , 然後這個程式將更新韌體");
+      Label2.setText("韌體資訊");
+      Label3.setText("目前");
+      Label4.setText("更新後");
+      Label5.setText("版本");
+      cmdOK.setText("更新");
+      cmdCancel.setText("取消");
+      break;
+    case Language::Japanese:
+      setCaption("ファームウェアの確認");
+      for (ui::Label* l : {&Label1, &Label2, &Label3, &Label4, &Label5}) setJapaneseFont(*l, 9);
+      Label1.setText(
+          "ファームウェアのアップデートを行います。\n[アップデート]ボタンをクリックすると、対象ドライブがイジェクトされアップデートが開始されます。");
+      Label2.setText("ファームウェアの確認");
+      Label3.setText("現在");
+      Label4.setText("アップデート");
+      Label5.setText("Version");
+      setJapaneseFont(cmdOK, 8);
+      cmdOK.setText("アップデート");
+      setJapaneseFont(cmdCancel, 8);
+      cmdCancel.setText("キャンセル");
+      break;
+    case Language::English:
+      setCaption("Update Confirm ...");
+      Label1.setText("Do not open the drive while the update is running.\nClick the Update button to start the Update.");
+      Label2.setText("FW Information");
+      Label3.setText("Current");
+      Label4.setText("After Updating");
+      Label5.setText("Version");
+      cmdOK.setText("Update");
+      cmdCancel.setText("Cancel");
+      break;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "dialogs/frmrebootqv.h"
 #include "dialogs/frmshortmsg.h"
 #include "dialogs/frmwarningqv.h"
+#include "package/mode_rules.h"
 #include "package/package_region.h"
 #include "package/settings.h"
 #include "ui/application.h"
@@ -46,10 +47,24 @@ int32_t packageMode(std::span<uint8_t, pkg::kPackageSize> package) {
 }
 
 int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts) {
-  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {}, {}, {}});
+  return tarvoMain(args, std::move(hosts), {}, MtkPathSetup{});
+}
+
+int tarvoMain(const std::vector<std::string>& args, ScsiHostFactory hosts, SerialDriverFactory serialDrivers,
+              MtkPathSetup mtk) {
+  return tarvoMain(StartupEnvironment{args, packageRegion(), std::move(hosts), readFileFromDisk, {}, {},
+                                      std::move(mtk.factory), std::move(serialDrivers),
+                                      std::move(mtk.unavailableNote)});
 }
 
 int tarvoMain(StartupEnvironment env) {
+  bool updateFailed = false;
+  return tarvoMain(std::move(env), updateFailed);
+}
+
+int tarvoMain(StartupEnvironment env, bool& updateFailed) { return tarvoMain(std::move(env), updateFailed, {}); }
+
+int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<void(TTarvoMain&)>& created) {
   ui::Application& app = ui::application();
   const std::span<uint8_t, pkg::kPackageSize> package = env.package;
   std::unique_ptr<TTarvoMain> main;
@@ -58,6 +73,7 @@ int tarvoMain(StartupEnvironment env) {
     app.setTitle("Tarvo");
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
+    if (created) created(*main);
     forms.push_back(std::make_unique<TInvalidUser>(main.get()));
     forms.push_back(std::make_unique<TNoProperDrive>(main.get()));
     forms.push_back(std::make_unique<TMostUpdate>(main.get()));
@@ -73,7 +89,8 @@ int tarvoMain(StartupEnvironment env) {
   }
   // Without a main window the startup never set an exit code: a caller of
   // mode 6 must still not read success.
-  const int exitCode = main ? main->exitCode : (packageMode(package) == 6 ? 259 : 0);
+  const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
+  updateFailed = main && main->updateFailed;
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();

@@ -16,5 +16,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   for (int i = 1; argv && i < argc; ++i) args.push_back(tarvo::ui::narrow(argv[i]));
   if (argv) LocalFree(argv);
   tarvo::ui::Win32Toolkit toolkit;
-  return tarvo::tarvoMain(args, tarvo::programScsiHosts());
+  return tarvo::tarvoMain(args, tarvo::programScsiHosts(), tarvo::programSerialDrivers(), tarvo::programMtkPath());
 }

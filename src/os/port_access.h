@@ -5,6 +5,7 @@
 // port space in tests and demo builds.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tarvo {
 
@@ -14,6 +15,9 @@ class PortAccess {
   // Whether accesses reach the ports. When false, reads give 0 and writes do
   // nothing, so every device wait ends in its time-out instead of a crash.
   virtual bool ready() const = 0;
+  // When not ready: why, in one line a terminal can show (empty when the
+  // side has nothing to say).
+  virtual std::string notReadyReason() const { return {}; }
   virtual uint8_t inByte(uint16_t port) = 0;
   virtual uint16_t inWord(uint16_t port) = 0;
   virtual void outByte(uint16_t port, uint8_t value) = 0;

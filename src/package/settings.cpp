@@ -1,5 +1,7 @@
 #include "package/settings.h"
 
+#include "package/language.h"
+
 namespace tarvo {
 
 GlobalSettings globalSettings;
@@ -61,9 +63,12 @@ std::optional<OptionConversionError> decodeSettings(const PackageWriter& package
 }
 
 unsigned codePageForLanguage(int32_t language) {
-  if (language == 1) return 950;
-  if (language == 2) return 932;
-  return 1252;
+  switch (languageOf(language)) {
+    case Language::Chinese: return 950;   // Traditional Chinese (Big5)
+    case Language::Japanese: return 932;  // Japanese (Shift-JIS)
+    case Language::English: break;
+  }
+  return 1252;  // Western European
 }
 
 }  // namespace tarvo

@@ -5,16 +5,25 @@
 // not ready.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace tarvo {
 
 class PortAccess;
 
 // Creates the port library object and the device manager helper; true when
-// both exist (the library may still be unusable: see PortLibraryReady).
+// both exist (the library may still be unusable: see PortLibraryReady). With
+// a ScopedPortAccess in place no system port access is made, and without a
+// helper of the test's a helper that knows no controllers stands in.
 bool StartPortAccess();
+// Destroys the port library object StartPortAccess made (the end of the path
+// object); the device manager helper goes with installDeviceManager(nullptr).
+void StopPortAccess();
 // The port library object exists and is ready.
 bool PortLibraryReady();
+// When the port library exists but is not ready: why, in one line for the
+// terminal (what to run instead); empty otherwise.
+std::string PortAccessNotReadyReason();
 
 uint8_t PortReadByte(uint16_t port);
 uint16_t PortReadWord(uint16_t port);

@@ -3,6 +3,8 @@
 #   profile_store.bin    56814 bytes, the 42 flash profiles concatenated
 #   handshake_masks.bin  4 bytes
 #   access_code.txt      9 characters: eight upper-case letters and a digit
+#   ntport.dll           65536 bytes, the port-access library of the direct port path
+#   zntport.sys          6080 bytes, its kernel driver (NT line)
 # Without it, release_data.cpp generates placeholders and reports it.
 set(TARVO_RELEASE_DATA_DIR "" CACHE PATH "Folder with the release data files (empty: placeholders)")
 
@@ -10,7 +12,8 @@ set(_out ${CMAKE_BINARY_DIR}/generated/release/release_files.inc)
 if(TARVO_RELEASE_DATA_DIR)
   set(_dir ${TARVO_RELEASE_DATA_DIR})
   set(_text "// Generated from ${_dir}\n#define TARVO_RELEASE_FILES 1\n")
-  foreach(item "profile_store.bin;kProfileStoreFile;56814" "handshake_masks.bin;kHandshakeMaskFile;4")
+  foreach(item "profile_store.bin;kProfileStoreFile;56814" "handshake_masks.bin;kHandshakeMaskFile;4"
+               "ntport.dll;kPortLibraryFile;65536" "zntport.sys;kPortDriverFile;6080")
     list(GET item 0 file)
     list(GET item 1 name)
     list(GET item 2 size)

@@ -15,6 +15,9 @@ std::array<uint8_t, 4> handshakeMasks() {
 
 std::string_view downloadAccessCode() { return std::string_view(kAccessCodeFile, 9); }
 
+std::span<const uint8_t> portLibraryImage() { return std::span<const uint8_t>(kPortLibraryFile, kPortLibrarySize); }
+std::span<const uint8_t> portDriverImage() { return std::span<const uint8_t>(kPortDriverFile, kPortDriverSize); }
+
 bool isPlaceholder() { return false; }
 
 #else
@@ -22,6 +25,8 @@ bool isPlaceholder() { return false; }
 std::span<const uint8_t> profileStore() { return placeholderProfileStore(); }
 std::array<uint8_t, 4> handshakeMasks() { return placeholderHandshakeMasks(); }
 std::string_view downloadAccessCode() { return placeholderAccessCode(); }
+std::span<const uint8_t> portLibraryImage() { return {}; }
+std::span<const uint8_t> portDriverImage() { return {}; }
 bool isPlaceholder() { return true; }
 
 #endif

@@ -12,9 +12,6 @@
 namespace tarvo {
 
 class AtapiDevice;
-namespace ui {
-class Form;
-}
 
 struct MTKFLASH_PARAMETER {
   uint8_t* image = nullptr;          // image to write (the worker puts its own in)
@@ -42,7 +39,6 @@ struct STRUCT_THREAD_PARAMETER {
   bool useSerialPath = false;
   bool plainImage = false;                  // image is not scrambled
   MTKFLASH_PARAMETER mtkParam;
-  ui::Form* owner = nullptr;                // the starting window; not used by the worker
   bool verifyAfterFlash = false;
   int32_t trayCycles = 0;                   // eject/load cycles after a successful flash
 };

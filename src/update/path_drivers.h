@@ -24,6 +24,9 @@ class MtkPathDriver : public MtkFlashPath {
   // Reads the selected drive's identity again (after a flash).
   virtual void RefreshSelectedDrive() = 0;
   virtual void ScanDrives() = 0;
+  // The system error observed when the driver was opened (5: access denied);
+  // 0 when it opened.
+  virtual uint32_t openError() const { return 0; }
 };
 
 class SerialPathDriver : public SerialFlashPath {
@@ -32,6 +35,10 @@ class SerialPathDriver : public SerialFlashPath {
   virtual bool SelectDrive(int index) = 0;
   virtual const DriveRecord* SelectedDrive() const = 0;
   virtual void ScanDrives(bool full) = 0;
+  // True when this build cannot reach a drive on this path at all, because it
+  // carries no port library (no release data): startup then refuses with the
+  // device message.
+  virtual bool withoutReleaseData() const { return false; }
 };
 
 using MtkDriverFactory = std::function<std::unique_ptr<MtkPathDriver>()>;

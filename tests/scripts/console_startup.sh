@@ -10,7 +10,10 @@
 # 3. An update through the terminal: notice Yes, Update, the progress and the
 #    success message, the drive listed at VUD2, Close, exit code 0.
 # 4. An update without a terminal with the consent option (the main job's run):
-#    exit code 0 and the drive listed at VUD2.
+#    exit code 0 and the drive listed at VUD2, the progress in plain lines.
+# 5. Ctrl-C at a prompt ends the program as closing would.
+# 6./7. Ctrl-C (twice, on the terminal) and SIGTERM (without one) during the
+#    flash: the flash finishes, the drive reports VUD2, exit code 0.
 # Time-outs are safety nets only (60 s): nothing here depends on how fast the
 # machine is.
 set -uo pipefail
@@ -27,13 +30,38 @@ noticePrompt="Choose: 1) Yes 2) No 0) close"
 mainPrompt="Choose: 1) Update 2) Close 0) close"
 limit=60
 
+# 0. --help and --version before anything else, in the unfilled and the filled
+# program; an unknown option is refused, never read as an image file.
+for prog in "$program" "$work/filled"; do
+  "$prog" --help </dev/null > "$work/help.txt" 2>&1; rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/help.txt"; fail "--help of $prog: exit code $rc"; }
+  for want in "Usage: " "--yes" "--drive N" "3010" "259" "Without a terminal"; do
+    grep -qF -- "$want" "$work/help.txt" || { cat "$work/help.txt"; fail "--help of $prog lacks: $want"; }
+  done
+  grep -qF "No F/W" "$work/help.txt" && fail "--help of $prog started the program"
+  "$prog" --version </dev/null > "$work/version.txt" 2>&1; rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/version.txt"; fail "--version of $prog: exit code $rc"; }
+  head -1 "$work/version.txt" | grep -qE "^tarvo [0-9]" || { cat "$work/version.txt"; fail "--version of $prog: no version"; }
+  "$prog" --frobnicate </dev/null > "$work/bad.txt" 2>&1; rc=$?
+  [ "$rc" -eq 2 ] || { cat "$work/bad.txt"; fail "unknown option to $prog: exit code $rc (expected 2)"; }
+  [ "$(wc -l < "$work/bad.txt")" -eq 2 ] && grep -qF "unknown option '--frobnicate'" "$work/bad.txt" &&
+    grep -qF -- "--help" "$work/bad.txt" || { cat "$work/bad.txt"; fail "unknown option to $prog: no error and hint"; }
+done
+grep -qF "carries no firmware" <("$program" --version) || fail "--version of the unfilled program names a release"
+"$work/filled" --version > "$work/version.txt"
+grep -qF "MERU DVD RW QT-M41B, 2026/12/13" "$work/version.txt" && grep -qF "group 0: new revision VUD2" "$work/version.txt" ||
+  { cat "$work/version.txt"; fail "--version of the filled program does not name its release"; }
+
 # A terminal. The answers go through a FIFO into script(1), which types them
 # into the program's terminal. startTerminal OUTPUT starts the program.
+# script(1) runs the command through $SHELL, or /bin/sh when that is unset (as
+# under CI); "exec" makes the program itself the terminal's foreground process,
+# so a Ctrl-C reaches only the program and a shell cannot die of it instead.
 startTerminal() {
   out="$1"
   rm -f "$work/keys"
   mkfifo "$work/keys" || fail "fifo"
-  timeout "$limit" script -qec "'$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
+  timeout "$limit" script -qec "exec '$work/filled'" /dev/null < "$work/keys" > "$out" 2>&1 &
   runner=$!
   exec 3> "$work/keys"
   trap cleanup EXIT
@@ -80,7 +108,10 @@ grep -qF "$caption" "$out" || { cat "$out"; fail "no main window after Yes"; }
 grep -qE "d[0-9]+\) .*MERU +DVD RW QT-M41B +UFY" "$out" || { cat "$out"; fail "the fitting drive is not offered"; }
 grep -qF "d N) entry N of the list" "$out" || { cat "$out"; fail "no way to pick a drive from the list"; }
 grep -qF "Please select target drive" "$out" || { cat "$out"; fail "main window state not printed"; }
-grep -qF "(Update)" "$out" || { cat "$out"; fail "no Update button in the printed window"; }
+# The window in reading order: the revision sentence on one line.
+grep -qxF "  It will be updated from UFY1 To VUD2" "$out" || { cat "$out"; fail "no revision sentence on one line"; }
+[ "$(grep -nF "Please select target drive" "$out" | head -1 | cut -d: -f1)" -lt \
+  "$(grep -nF "It will be updated from" "$out" | head -1 | cut -d: -f1)" ] || { cat "$out"; fail "not in reading order"; }
 grep -qF -- "-> No (no terminal)" "$out" && { cat "$out"; fail "the terminal run was treated as having no terminal"; }
 grep -qF -- "-> close (" "$out" && { cat "$out"; fail "the main window was closed without the user's choice"; }
 
@@ -92,7 +123,7 @@ out="$work/notty.txt"
 grep -qF "$notice" "$out" || { cat "$out"; fail "no startup notice without a terminal"; }
 grep -qxF -- "-> No (no terminal)" "$out" || { cat "$out"; fail "the notice was not refused"; }
 grep -qF "$caption" "$out" && { cat "$out"; fail "a window was shown after the refusal"; }
-grep -qF "pbar:" "$out" && { cat "$out"; fail "main window state printed after the refusal"; }
+grep -qF "Please select target drive" "$out" && { cat "$out"; fail "main window state printed after the refusal"; }
 # 3. The update through the terminal. The flash takes some seconds of real
 # time (the simulated drive restarts after the commit).
 limit=120
@@ -109,8 +140,68 @@ printf '2\n' >&3
 endTerminal "$work/update-clean.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after the update in the terminal (expected 0)"; }
 grep -qF "Programming" "$out" || { cat "$out"; fail "no progress shown during the update"; }
+# On the terminal the progress is one line rewritten in place: carriage
+# returns within it, a line end after it.
+grep -qE $'\r  Programming[ .]*\\[#*-*\\] +[0-9]+ %' "$work/update.txt" || { cat -A "$work/update.txt" | head -40; fail "no progress line rewritten in place"; }
+[ "$(grep -cE "^  Programming" "$out")" -le 3 ] || { cat "$out"; fail "the progress took a line per step on the terminal"; }
 grep -qF "Done." "$out" || { cat "$out"; fail "no Done. after the update"; }
 grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "the drive is not listed at VUD2 afterwards"; }
+
+# 5. Ctrl-C at a prompt (nothing written): closed as the close box would, exit code 0.
+limit=60
+startTerminal "$work/ctrlc-prompt.txt"
+waitFor "$noticePrompt" 1
+printf '\003' >&3
+endTerminal "$work/ctrlc-prompt-clean.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after Ctrl-C at the notice (expected 0)"; }
+grep -qF -- "-> close (interrupted)" "$out" || { cat "$out"; fail "Ctrl-C at the notice did not close it"; }
+grep -qF "Please select target drive" "$out" && { cat "$out"; fail "the program went on after Ctrl-C"; }
+
+# 6. Ctrl-C twice during the flash: the flash finishes, the drive reports the
+# new revision, the user is told once, and the program ends as closing would.
+limit=120
+startTerminal "$work/ctrlc-flash.txt"
+waitFor "$noticePrompt" 1
+printf '1\n' >&3
+waitFor "$mainPrompt" 1
+printf '1\n' >&3
+waitFor "Programming" 1
+printf '\003' >&3
+waitFor "stopping now would leave the drive unusable" 1
+printf '\003' >&3
+endTerminal "$work/ctrlc-flash-clean.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after Ctrl-C during the flash (expected 0)"; }
+[ "$(grep -c "stopping now would leave the drive unusable" "$out")" -eq 1 ] || { cat "$out"; fail "the flash warning is not printed exactly once"; }
+grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "Ctrl-C: the drive is not listed at VUD2 after the flash"; }
+grep -qF -- "-> close (interrupted)" "$out" || { cat "$out"; fail "Ctrl-C: the program did not end as closing"; }
+
+# 7. SIGTERM during the flash without a terminal: the same.
+"$work/filled" --yes </dev/null > "$work/sigterm.txt" 2>&1 &
+pid=$!
+deadline=$((SECONDS + limit))
+until grep -qF "Programming" "$work/sigterm.txt"; do
+  kill -0 "$pid" 2>/dev/null || { cat "$work/sigterm.txt"; fail "SIGTERM run ended before the flash"; }
+  [ "$SECONDS" -lt "$deadline" ] || { kill "$pid"; fail "SIGTERM run: no flash after ${limit}s"; }
+  sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+out="$work/sigterm.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc after SIGTERM during the flash (expected 0)"; }
+grep -qF "stopping now would leave the drive unusable" "$out" || { cat "$out"; fail "SIGTERM: no warning"; }
+grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "SIGTERM: the drive is not listed at VUD2 after the flash"; }
+
+# 8. An image file on the command line: the fit rules are off (said before any
+# question), both drives may be updated, so --yes alone updates none.
+timeout "$limit" "$work/filled" --yes "$work/demo-image.bin" </dev/null > "$work/image.txt" 2>&1
+rc=$?
+out="$work/image.txt"
+[ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc with an image file and --yes (expected 0)"; }
+head -1 "$out" | grep -qF "fit rules are off" || { cat "$out"; fail "the fit rules off are not said first"; }
+[ "$(grep -cF "(may be updated)" "$out")" -eq 2 ] || { cat "$out"; fail "the list's verdicts with an image file"; }
+grep -qF -- "name one with --drive <entry>" "$out" || { cat "$out"; fail "--yes took a drive of two"; }
+grep -qF "Programming" "$out" && { cat "$out"; fail "a drive was flashed without --drive"; }
 
 # 4. No terminal, with consent: the main job's run.
 timeout "$limit" "$work/filled" --yes </dev/null > "$work/consent.txt" 2>&1
@@ -118,4 +209,8 @@ rc=$?
 out="$work/consent.txt"
 [ "$rc" -eq 0 ] || { cat "$out"; fail "exit code $rc with --yes and no terminal (expected 0)"; }
 grep -qE "MERU +DVD RW QT-M41B +VUD2" "$out" || { cat "$out"; fail "--yes: the drive is not listed at VUD2 afterwards"; }
+# Without a terminal: plain lines, one per status and per tenth, no carriage return.
+grep -q $'\r' "$out" && { cat -A "$out"; fail "carriage returns without a terminal"; }
+progress=$(grep -cE "^  .* [0-9]+ %$" "$out")
+[ "$progress" -ge 3 ] && [ "$progress" -le 16 ] || { cat "$out"; fail "$progress progress lines without a terminal"; }
 echo "console startup passed"

@@ -23,8 +23,9 @@ expect "group.1.new_fw=VUD2"
 expect "group.1.size=1048576"
 expect "group.1.record.1=UFY!|UFY~|MERU    |DVD RW QT-M41B  "
 expect "problems=0"
-# The template itself still carries the sample package, untouched.
-"${run[@]}" "$tools/packager/tarvo-pack$ext" print "$work/template$ext" | tr -d '\r' | grep -qxF "group.1.size=0"
+# The template itself still carries the sample package, untouched (its
+# groups are unused: only --all lists them).
+"${run[@]}" "$tools/packager/tarvo-pack$ext" print --all "$work/template$ext" | tr -d '\r' | grep -qxF "group.1.size=0"
 # Exactly one region: a file with the region twice is refused.
 cat "$work/template$ext" "$work/template$ext" > "$work/twice$ext"
 if "${run[@]}" "$tools/packager/tarvo-pack$ext" print "$work/twice$ext" >/dev/null 2>&1; then

@@ -22,8 +22,10 @@ const char kUsage[] =
     "      Writes the package of DESCRIPTION into a copy of INPUT (an executable\n"
     "      holding exactly one package region) named OUTPUT. Nothing is written\n"
     "      when the description has errors or the package would not be valid.\n"
-    "  tarvo-pack print FILE\n"
-    "      Lists the package of FILE (one region) and what is wrong with it.\n"
+    "  tarvo-pack print [--all] FILE\n"
+    "      Lists the package of FILE (one region) and what is wrong with it: the\n"
+    "      groups it uses and their filled records; --all lists every group and\n"
+    "      record, placeholders included.\n"
     "  tarvo-pack --help\n\n";
 
 bool readFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
@@ -85,14 +87,14 @@ int build(const std::string& descPath, const std::string& inPath, const std::str
   return 0;
 }
 
-int print(const std::string& path) {
+int print(const std::string& path, PrintScope scope) {
   std::vector<uint8_t> file;
   if (!readFile(path, file)) {
     std::fprintf(stderr, "tarvo-pack: cannot read %s\n", path.c_str());
     return 1;
   }
   std::string error;
-  const auto text = printFile(file, error);
+  const auto text = printFile(file, error, scope);
   if (!text) {
     std::fprintf(stderr, "tarvo-pack: %s: %s\n", path.c_str(), error.c_str());
     return 1;
@@ -106,7 +108,8 @@ int print(const std::string& path) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 4 && args[0] == "build") return build(args[1], args[2], args[3]);
-  if (args.size() == 2 && args[0] == "print") return print(args[1]);
+  if (args.size() == 2 && args[0] == "print") return print(args[1], PrintScope::Used);
+  if (args.size() == 3 && args[0] == "print" && args[1] == "--all") return print(args[2], PrintScope::All);
   const bool help = args.size() == 1 && (args[0] == "--help" || args[0] == "-h");
   std::fprintf(help ? stdout : stderr, "%s%s", kUsage, std::string(descriptionFormatHelp()).c_str());
   return help ? 0 : 2;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 #include "os/clock.h"
 #include "ui/application.h"
+#include "ui/linux/console_screen.h"
+#include "ui/worker_thread.h"
 
 namespace tarvo::ui {
 
@@ -26,17 +29,167 @@ std::vector<std::string> takeConsoleOptions(const std::vector<std::string>& args
   return rest;
 }
 
+namespace {
+
+// Texts joined by appending: `"literal" + std::string(...)` inserts at the
+// front of a temporary, on which GCC 12 at -O3 warns falsely (-Wrestrict).
+template <class... Parts>
+std::string joined(const Parts&... parts) {
+  std::string text;
+  (text += ... += parts);
+  return text;
+}
+
+// Every line after the first (the caption) indented alike: a message's own
+// line breaks keep its lines together under its caption.
+std::string indented(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  bool first = true;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    if (!first && !line.empty() && !line.starts_with("  ")) out += "  ";
+    out += line;
+    if (end < text.size()) out += "\n";
+    first = false;
+    start = end + 1;
+  }
+  return out;
+}
+
+// "N) Caption", a button offered as choice N.
+std::string numbered(size_t n, const Button& b) { return joined(" ", std::to_string(n), ") ", stripAccelerator(b.text())); }
+
+// The write end of the running console's signal pipe; -1 when none runs.
+volatile sig_atomic_t signalFd = -1;
+constexpr int kStopWatcher = 0;  // the byte that ends the watcher thread
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void onSignal(int sig) {
+  // Only what is safe in a handler: the signal's number into the pipe.
+  const int saved = errno;
+  if (signalFd >= 0) {
+    const char c = char(sig);
+    [[maybe_unused]] ssize_t n = ::write(signalFd, &c, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+void ConsoleToolkit::installSignals() {
+  if (!options_.handleSignals || signalFd >= 0 || ::pipe(signalPipe_) != 0) return;
+  signalFd = signalPipe_[1];
+  // The watcher hands a signal to the window thread: it may wake the loop,
+  // which a signal handler may not.
+  watcher_ = std::thread([this] {
+    char c;
+    for (;;) {
+      const ssize_t n = ::read(signalPipe_[0], &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == kStopWatcher) return;
+      pendingSignal_ = c;
+      wakeLoop();
+    }
+  });
+  struct sigaction sa = {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;  // a drive command or a wait in progress is not cut short
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &sa, &previous_[i]);
+}
+
+void ConsoleToolkit::removeSignals() {
+  if (!watcher_.joinable()) return;
+  for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  signalFd = -1;
+  const char stop = kStopWatcher;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe_[1], &stop, 1);
+  watcher_.join();
+  ::close(signalPipe_[0]);
+  ::close(signalPipe_[1]);
+}
+
+EntryNote ConsoleToolkit::entryNote() const {
+  if (!entryFits_) return {};
+  return [this](const ComboBox& list, int entry) {
+    return std::string(entryFits_(list, entry) ? "(may be updated)" : "(may not be updated)");
+  };
+}
+
+// The main form's drive list: its first shown drop-down list.
+static ComboBox* driveListOf(Form& form) {
+  for (const auto& c : form.controls())
+    if (c->kind() == ControlKind::ComboBox && c->showing()) return static_cast<ComboBox*>(c.get());
+  return nullptr;
+}
+
+bool ConsoleToolkit::applyDriveOption(Form& main) {
+  if (driveAppliedFor_ == &main) return true;
+  driveAppliedFor_ = &main;
+  if (options_.drive <= 0) return true;
+  ComboBox* list = driveListOf(main);
+  const int entry = options_.drive - 1;
+  const std::string n = std::to_string(options_.drive);
+  if (!list || entry >= int(list->items().size())) {
+    write(joined("-> --drive ", n, ": the list has no entry ", n, "\n"));
+    return false;
+  }
+  if (entryFits_ && !entryFits_(*list, entry)) {
+    write(joined("-> --drive ", n, ": the drive of entry ", n, " may not be updated\n"));
+    return false;
+  }
+  if (list->itemIndex() != entry) act([list, entry] { list->userSelect(entry); });
+  return true;
+}
+
+bool ConsoleToolkit::consentFitsSelection(Form& main) {
+  ComboBox* list = driveListOf(main);
+  if (!list || !entryFits_ || options_.drive > 0) return true;
+  int fitting = 0;
+  for (int i = 0; i < int(list->items().size()); ++i) fitting += entryFits_(*list, i) ? 1 : 0;
+  if (fitting == 1 && entryFits_(*list, list->itemIndex())) return true;
+  write(fitting == 0 ? "-> no listed drive may be updated\n"
+                     : "-> more than one listed drive may be updated: name one with --drive <entry>\n");
+  return false;
+}
+
+bool ConsoleToolkit::writing() { return WorkerThread::liveCount() > 0; }
+
+void ConsoleToolkit::takeSignal() {
+  if (pendingSignal_.exchange(0) == 0) return;
+  closeRequested_ = true;
+  // A flash in progress is never cut short: the drive would not start again.
+  if (writing() && !warned_) {
+    warned_ = true;
+    write("Interrupted: stopping now would leave the drive unusable. The program ends after the flash.\n");
+  }
+}
+
+bool ConsoleToolkit::closeNow(bool mainForm) {
+  takeSignal();
+  // A question closed is only a refusing answer; the main form closed ends
+  // the program, which must wait for every flash.
+  return closeRequested_ && !(mainForm && writing());
+}
+
 ConsoleToolkit::ConsoleToolkit(ConsoleOptions options) : options_(options) {
   interactive_ = ::isatty(options_.inFd) == 1;
+  outputIsTerminal_ = ::isatty(options_.outFd) == 1;
   // Without a terminal nobody is there to act on a drive (remove a disc, push
   // a tray in), whatever the consent option says.
   setUserPresent(interactive_);
   if (::pipe(wakePipe_) == 0) {
     for (int fd : wakePipe_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   }
+  installSignals();
 }
 
 ConsoleToolkit::~ConsoleToolkit() {
+  removeSignals();
+  endProgressLine();
   for (int fd : wakePipe_)
     if (fd >= 0) ::close(fd);
 }
@@ -59,10 +212,15 @@ void ConsoleToolkit::wakeLoop() {
 }
 
 void ConsoleToolkit::write(const std::string& raw) {
-  // Output that follows a prompt the user has not answered starts on a line of
-  // its own.
-  std::string text = atPrompt_ && !raw.empty() && raw[0] != '\n' ? "\n" + raw : raw;
+  // Output that follows a prompt the user has not answered, or the progress
+  // line, starts on a line of its own.
+  std::string text = (atPrompt_ || progressOpen_) && !raw.empty() && raw[0] != '\n' ? joined("\n", raw) : raw;
   atPrompt_ = false;
+  progressOpen_ = false;
+  writeRaw(text);
+}
+
+void ConsoleToolkit::writeRaw(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(options_.outFd, text.data() + done, text.size() - done);
@@ -71,7 +229,35 @@ void ConsoleToolkit::write(const std::string& raw) {
   }
 }
 
-void ConsoleToolkit::printState(const Form& form) { write(describe(viewOf(form))); }
+std::string ConsoleToolkit::screenText(Form& form) {
+  const Screen screen = readScreen(form, entryNote());
+  std::string text = "[" + form.caption() + "]\n";
+  for (const ScreenLine& line : screen.lines) {
+    switch (line.kind) {
+      case ScreenLine::Kind::Text:
+        if (!line.text.empty()) text += "  " + line.text + "\n";
+        break;
+      case ScreenLine::Kind::List: text += line.text; break;
+      case ScreenLine::Kind::Progress:
+        if (showsProgress(screen.progress)) text += "  " + progressLine(screen.progress) + "\n";
+        break;
+    }
+  }
+  // On the terminal the main form's buttons are the prompt's choices.
+  if (&form == application().mainForm() && interactive_) return text;
+  std::string buttons;
+  std::vector<Button*> bs = choices(form, true);
+  for (size_t i = 0; i < bs.size(); ++i)
+    if (bs[i]) buttons += numbered(i + 1, *bs[i]);
+  if (!buttons.empty()) text += "  Buttons:" + buttons + "\n";
+  return text;
+}
+
+void ConsoleToolkit::printState(const Form& form) { write(screenText(const_cast<Form&>(form))); }
+
+bool ConsoleToolkit::showsProgress(const ProgressState& p) {
+  return p.present && (!statusStem(p.status).empty() || p.percent > 0);
+}
 
 void ConsoleToolkit::formShown(Form& form) {
   printState(form);
@@ -79,44 +265,81 @@ void ConsoleToolkit::formShown(Form& form) {
   // What was just printed is the main form's state: later changes are told
   // against it.
   printedForm_ = &form;
-  printed_.clear();
+  shownLines_.clear();
   closeRefused_ = nullptr;
-  for (const auto& c : form.controls())
-    if (tracked(*c)) printed_[c.get()] = shownText(*c);
+  const Screen screen = readScreen(form, entryNote());
+  for (const ScreenLine& line : screen.lines)
+    if (line.kind != ScreenLine::Kind::Progress) shownLines_[line.key] = line.text;
+  lastStem_ = statusStem(screen.progress.status);
+  lastDecile_ = screen.progress.percent / 10;
   lastPrompt_.clear();
   pressedFor_ = nullptr;
 }
 
-// Labels (status, percentage, revisions) and the drop-down list's selected
-// entry are told as they change; the progress bar's steps are not (its
-// percentage label says the same).
-bool ConsoleToolkit::tracked(const Control& control) {
-  return control.kind() == ControlKind::Label || control.kind() == ControlKind::ComboBox;
-}
-
-std::string ConsoleToolkit::shownText(const Control& control) {
-  if (!control.showing()) return {};
-  if (control.kind() == ControlKind::ComboBox) {
-    const auto& list = static_cast<const ComboBox&>(control);
-    const int i = list.itemIndex();
-    return i >= 0 && i < int(list.items().size()) ? list.items()[size_t(i)] : std::string();
-  }
-  return control.text();
-}
-
 void ConsoleToolkit::controlChanged(Control& control) {
   HeadlessToolkit::controlChanged(control);
-  const Form& form = control.form();
-  if (!tracked(control) || &form != printedForm_ || &form != application().mainForm() || !form.visible())
+  // Told when the loop waits next: a row whose labels change one after the
+  // other is printed once, whole.
+  if (&control.form() == printedForm_) changed_ = true;
+}
+
+void ConsoleToolkit::flushChanges() {
+  if (!changed_) return;
+  changed_ = false;
+  Form* form = application().mainForm();
+  if (!form || form != printedForm_ || !form->visible()) return;
+  const Screen screen = readScreen(*form, entryNote());
+  // The progress line first: an open one is finished before other lines.
+  showProgress(screen.progress);
+  for (const ScreenLine& line : screen.lines) {
+    if (line.kind == ScreenLine::Kind::Progress) continue;
+    std::string& last = shownLines_[line.key];
+    if (line.text == last) continue;
+    last = line.text;
+    if (line.text.empty()) continue;
+    // A prompt the line has pushed up is shown again when the user is asked next.
+    if (atPrompt_) lastPrompt_.clear();
+    write(line.kind == ScreenLine::Kind::List ? line.text : "  " + line.text + "\n");
+  }
+}
+
+void ConsoleToolkit::showProgress(const ProgressState& p) {
+  if (!showsProgress(p)) {
+    // A run's progress was reset: its line is finished.
+    endProgressLine();
+    lastStem_.clear();
+    lastDecile_ = 0;
     return;
-  const std::string now = shownText(control);
-  std::string& last = printed_[&control];
-  if (now == last) return;
-  last = now;
-  if (now.empty()) return;
-  // A prompt the line has pushed up is shown again when the user is asked next.
+  }
+  if (outputIsTerminal_) {
+    // One line, rewritten in place.
+    const std::string line = progressLine(p);
+    if (progressOpen_ && line == progressShown_) return;
+    if (atPrompt_) lastPrompt_.clear();
+    const std::string text = joined(atPrompt_ ? "\n" : "", progressOpen_ ? "\r  " : "  ", line, progressOpen_ ? "\033[K" : "");
+    atPrompt_ = false;
+    writeRaw(text);
+    progressOpen_ = true;
+    progressShown_ = line;
+    return;
+  }
+  // Without a terminal: a line when the status changes and at every tenth.
+  const std::string stem = statusStem(p.status);
+  const int decile = p.percent / 10;
+  const bool statusChanged = !stem.empty() && stem != lastStem_;
+  const bool stepped = decile > lastDecile_;
+  lastStem_ = stem.empty() ? lastStem_ : stem;
+  lastDecile_ = decile;
+  if (!statusChanged && !stepped) return;
   if (atPrompt_) lastPrompt_.clear();
-  write("  " + now + "\n");
+  std::string pct = std::to_string(p.percent);
+  write(joined("  ", p.status, p.status.empty() ? "" : " ", pct, " %\n"));
+}
+
+void ConsoleToolkit::endProgressLine() {
+  if (!progressOpen_) return;
+  progressOpen_ = false;
+  writeRaw("\n");
 }
 
 std::vector<Button*> ConsoleToolkit::choices(Form& form, bool keepPlaces) const {
@@ -135,15 +358,22 @@ void ConsoleToolkit::prompt(Form& form) {
   std::string line = "Choose:";
   std::vector<Button*> bs = choices(form);
   for (size_t i = 0; i < bs.size(); ++i)
-    line += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+    line += numbered(i + 1, *bs[i]);
   line += " 0) close\n> ";
   write(line);
   atPrompt_ = true;
 }
 
 void ConsoleToolkit::modalStarted(Form& form, size_t index) {
-  write("\n" + describe(transcript_[index]));
+  flushChanges();
+  write(joined("\n", indented(describe(transcript_[index]))));
   std::vector<Button*> bs = choices(form);
+  if (closeNow(false)) {
+    // Interrupted: every question is closed, as its close box would.
+    write("-> close (interrupted)\n");
+    form.close();
+    return;
+  }
   if (interactive_) {
     prompting_ = &form;
     prompt(form);
@@ -264,6 +494,12 @@ void ConsoleToolkit::modalIdle(Form& form) {
     HeadlessToolkit::modalIdle(form);
     return;
   }
+  if (closeNow(false)) {
+    write("\n-> close (interrupted)\n");
+    prompting_ = nullptr;
+    form.close();
+    return;
+  }
   if (inputEnded_) {
     // The terminal is gone: the refusing answer.
     write("\n-> close (end of input)\n");
@@ -343,17 +579,11 @@ Form* ConsoleToolkit::idleMainForm() const {
 }
 
 std::string ConsoleToolkit::mainPromptText(Form& main) {
-  std::string text;
+  std::string text = "Choose:";
   ComboBox* list = pickList(main);
-  if (list) {
-    for (size_t i = 0; i < list->items().size(); ++i)
-      text += std::string(int(i) == list->itemIndex() ? "  * d" : "    d") + std::to_string(i + 1) + ") " +
-              list->items()[i] + "\n";
-  }
-  text += "Choose:";
   std::vector<Button*> bs = choices(main, true);
   for (size_t i = 0; i < bs.size(); ++i)
-    if (bs[i]) text += " " + std::to_string(i + 1) + ") " + stripAccelerator(bs[i]->text());
+    if (bs[i]) text += numbered(i + 1, *bs[i]);
   text += " 0) close";
   if (list) text += " d N) entry N of the list";
   text += "\n> ";
@@ -382,6 +612,8 @@ void ConsoleToolkit::act(const std::function<void()>& action) {
 }
 
 void ConsoleToolkit::waitForMessage(int64_t deadline) {
+  flushChanges();
+  takeSignal();
   Form* main = idleMainForm();
   // The main form acts only when the loop has nothing else to do.
   if (!main || hasPosted() || nextTimerDue() <= processClock().now()) {
@@ -389,6 +621,10 @@ void ConsoleToolkit::waitForMessage(int64_t deadline) {
     return;
   }
   if (busy(*main)) closeRefused_ = nullptr;
+  if (!busy(*main) && closeNow(true)) {
+    closeMain(*main, "interrupted", deadline);
+    return;
+  }
   if (interactive_)
     runMainForm(*main, deadline);
   else
@@ -405,6 +641,7 @@ void ConsoleToolkit::runMainForm(Form& main, int64_t deadline) {
     closeMain(main, "end of input", deadline);
     return;
   }
+  applyDriveOption(main);
   std::string line;
   if (nextLine(line)) {
     lastPrompt_.clear();
@@ -424,6 +661,12 @@ void ConsoleToolkit::runMainForm(Form& main, int64_t deadline) {
 }
 
 void ConsoleToolkit::runMainFormUnattended(Form& main, int64_t deadline) {
+  if (!busy(main) && pressedFor_ != &main && options_.consent &&
+      (!applyDriveOption(main) || !consentFitsSelection(main))) {
+    pressedFor_ = &main;
+    closeMain(main, "no terminal", deadline);
+    return;
+  }
   if (!busy(main)) {
     Button* pressable = defaultButton(main);
     if (!options_.consent) {

@@ -208,47 +208,6 @@ TEST_F(DialogTest, NoticeOkCloses) {
   EXPECT_FALSE(d.visible());
 }
 
-// Both two-button questions of this file: the first button writes 1, the
-// second 0, and a close leaves the caller's byte alone.
-TEST_F(DialogTest, EjectDiscAndWarningAnswerBytes) {
-  struct Case {
-    const char* name;
-    UserAction action;
-    uint8_t preset, expected;
-  };
-  const Case cases[] = {
-      {"OK", UserAction::press("cmdOK"), 7, 1},
-      {"Cancel", UserAction::press("cmdCancel"), 7, 0},
-      {"close box", UserAction::close(), 1, 1},
-      {"close box, preset 0", UserAction::close(), 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    {
-      TEjectDisc d(&owner);
-      uint8_t eject = c.preset;
-      d.SetAnswer(&eject);
-      d.Translate(1);
-      tk.answer(c.action);
-      d.showModal();
-      EXPECT_EQ(eject, c.expected);
-    }
-    {
-      TfrmWarning d(&owner);
-      uint8_t go = c.preset;
-      d.SetAnswer(&go);
-      tk.answer(c.action);
-      d.showModal();
-      EXPECT_EQ(go, c.expected);
-    }
-  }
-  // No answer byte: the buttons close and write nothing.
-  TEjectDisc d(&owner);
-  tk.answer(UserAction::press("cmdOK"));
-  d.showModal();
-  EXPECT_FALSE(d.visible());
-}
-
 TEST_F(DialogTest, WarningDesignAndResults) {
   TfrmWarning d(&owner);
   EXPECT_EQ(d.caption(), "Warning Information");

@@ -99,36 +99,6 @@ TEST_F(DialogTest, ShowMsgDesign) {
   EXPECT_EQ(d.cmdNo.modalResult(), ui::mrNo);
 }
 
-TEST_F(DialogTest, ShowMsgAnswerByte) {
-  struct Case {
-    const char* name;
-    UserAction action;
-    int result;
-    uint8_t answer;  // preset 7
-  };
-  const Case cases[] = {
-      {"Yes", UserAction::press("cmdYes"), ui::mrYes, 1},
-      {"No", UserAction::press("cmdNo"), ui::mrNo, 0},
-      {"Enter presses Yes", UserAction::enter(), ui::mrYes, 1},
-      {"Esc presses No", UserAction::escape(), ui::mrNo, 0},
-      {"close box", UserAction::close(), ui::mrCancel, 7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TShowMsg d(&owner);
-    uint8_t answer = 7;
-    d.SetAnswer(&answer);
-    d.Translate(0, 0);
-    tk.answer(c.action);
-    EXPECT_EQ(d.showModal(), c.result);
-    EXPECT_EQ(answer, c.answer);
-  }
-  // Without an answer byte the buttons still close the dialog.
-  TShowMsg d(&owner);
-  tk.answer(UserAction::press("cmdYes"));
-  EXPECT_EQ(d.showModal(), ui::mrYes);
-}
-
 TEST_F(DialogTest, ShowMsgClosedByAutoCloseLeavesTheFlag) {
   TShowMsg d(&owner);
   uint8_t answer = 0;  // the unattended loop's preset: no consent

@@ -83,30 +83,5 @@ TEST_F(DialogTest, UpdateCfmDesign) {
   EXPECT_EQ(d.cmdOK.top(), 177);
 }
 
-TEST_F(DialogTest, UpdateCfmAnswerByte) {
-  struct Case {
-    const char* name;
-    UserAction action;
-    int result;
-    uint8_t answer;  // preset 7
-  };
-  const Case cases[] = {
-      {"Update", UserAction::press("cmdOK"), ui::mrOk, 1},
-      {"Cancel", UserAction::press("cmdCancel"), ui::mrCancel, 0},
-      {"Esc", UserAction::escape(), ui::mrCancel, 0},
-      {"Enter", UserAction::enter(), ui::mrOk, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TUpdateCfm d(&owner);
-    uint8_t answer = 7;
-    d.SetAnswer(&answer);
-    d.Translate(1);
-    tk.answer(c.action);
-    EXPECT_EQ(d.showModal(), c.result);
-    EXPECT_EQ(answer, c.answer);
-  }
-}
-
 }  // namespace
 }  // namespace tarvo

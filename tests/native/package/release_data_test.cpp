@@ -31,6 +31,9 @@ TEST(ReleaseData, PlaceholderBuildCarriesStructuredStandIns) {
   for (size_t i = 0; i < 8; ++i) EXPECT_TRUE(code[i] >= 'A' && code[i] <= 'Z') << code;
   EXPECT_TRUE(code[8] >= '0' && code[8] <= '9') << code;
   EXPECT_EQ(handshakeMasks(), placeholderHandshakeMasks());
+  // No stand-in for the port-access library: nothing a build could install.
+  EXPECT_TRUE(portLibraryImage().empty());
+  EXPECT_TRUE(portDriverImage().empty());
 }
 
 }  // namespace

@@ -153,6 +153,19 @@ TEST(Builder, PrintShowsThePackage) {
   EXPECT_NE(text.find(std::string("group.1.image_crc32=") + crc), std::string::npos);
 }
 
+TEST(Builder, PrintOfUsedPartsLeavesOutUnusedGroupsAndPlaceholders) {
+  const Built b = build(kDescription);
+  ASSERT_TRUE(b.errors.empty());
+  // The options give three images: group 4 is not used.
+  const std::string text = printPackage(b.view(), PrintScope::Used);
+  for (const char* line : {"group.1.record.1=UFY!|UFY~|MERU    |DVD RW QT-M41B  \n", "group.1.record.2=",
+                           "group.2.record.3=", "group.3.new_fw=ZZ99\n", "problems=0\n",
+                           "# not listed: 1 unused group(s), 21 placeholder record(s)"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  for (const char* absent : {"group.4.", "placeholder (#FLSH", "group.1.record.3=", "group.3.record."})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+}
+
 TEST(Builder, PrintOfAMalformedPackageNamesTheProblems) {
   auto file = makeRegionHostFile(0, 0);
   std::memcpy(file.data() + kOptionsOffset, "9", 1);

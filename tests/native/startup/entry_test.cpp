@@ -43,7 +43,7 @@ TEST(EntryTest, ExceptionDuringStartupShowsStopBoxAndKeepsMode6ExitCode) {
       box.close();
     }));
     const int exitCode = tarvoMain(StartupEnvironment{
-        {}, rig.writer().bytes(), throwingHosts(c.standardException), readFileFromDisk, {}, {}, {}, {}});
+        {}, rig.writer().bytes(), throwingHosts(c.standardException), readFileFromDisk, {}, {}, {}, {}, {}});
     EXPECT_EQ(exitCode, c.exitCode);
     const std::vector<ui::FormView> dialogs = rig.dialogs();
     ASSERT_EQ(dialogs.size(), 1u);

@@ -95,7 +95,7 @@ class Rig {
                              return std::make_unique<sim::SimScsiHost>(system.scsiBus());
                            },
                            memoryFileReader(files),
-                           updateHook, wizardHook, mtkDriverFactory, serialDriverFactory};
+                           updateHook, wizardHook, mtkDriverFactory, serialDriverFactory, deviceNote};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
     return *main;
@@ -123,6 +123,7 @@ class Rig {
   std::function<void(TTarvoMain&)> wizardHook;
   MtkDriverFactory mtkDriverFactory;
   SerialDriverFactory serialDriverFactory;
+  std::string deviceNote;  // the device message's second line
   std::vector<sim::OpticalDrive*> simDrives;  // in the order of `drives`
   std::unique_ptr<TTarvoMain> main;
 

@@ -5,7 +5,12 @@
 #if defined(__linux__)
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console_fixture.h"
@@ -13,6 +18,7 @@
 #include "ui/application.h"
 #include "ui/linux/console_toolkit.h"
 #include "ui/message_dialog.h"
+#include "ui/worker_thread.h"
 
 namespace tarvo::ui {
 namespace {
@@ -39,6 +45,11 @@ struct MainForm {
 
   MainForm() {
     form.setCaption("Main");
+    // Placed as the program's main window places them: the list on top, the
+    // status below, the percent at the bottom right.
+    list.setBounds(8, 24, 374, 24);
+    status.setBounds(16, 92, 50, 13);
+    percent.setBounds(448, 112, 34, 13);
     list.setItems({"D: one", "E: two", "F: three"});
     list.setItemIndex(0);
     list.onChange = [this] {
@@ -116,14 +127,17 @@ TEST_F(ConsoleMainFormTest, TerminalChoosesButtonsAndListEntries) {
   EXPECT_EQ(m.quitClicks, 0);
   EXPECT_EQ(m.closedAt.size(), 1u);
   std::string text = drain(out.fd[0]);
-  EXPECT_NE(text.find("[Main]\n  D: one\n  Ready\n  0%\n  (Go)\n  (Quit)\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  * d1) D: one\n    d2) E: two\n    d3) F: three\n"
+  // The screen in reading order, the list with its entry numbers; the buttons
+  // are the prompt's choices.
+  EXPECT_NE(text.find("[Main]\n  * d1) D: one\n    d2) E: two\n    d3) F: three\n  Ready\n  0%\n"
                       "Choose: 1) Go 2) Quit 0) close d N) entry N of the list\n> "),
             std::string::npos)
       << text;
-  // The new selection, then what its change handler wrote.
-  EXPECT_NE(text.find("  F: three\n  picked F: three\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("    d2) E: two\n  * d3) F: three\n"), std::string::npos) << text;
+  // The list with its new selection, then what its change handler wrote;
+  // nothing else is printed again.
+  EXPECT_NE(text.find("    d1) D: one\n    d2) E: two\n  * d3) F: three\n  picked F: three\nChoose:"), std::string::npos)
+      << text;
+  EXPECT_EQ(count(text, "0%"), 1u) << text;
   EXPECT_EQ(count(text, "? not a choice"), 2u) << text;
 }
 
@@ -184,13 +198,14 @@ TEST_F(ConsoleMainFormTest, BusyFormOffersNothingAndPrintsEachChangeOnce) {
   EXPECT_EQ(m.quitClicks, 1);
   EXPECT_DOUBLE_EQ(ms(), 1000.0);
   std::string text = drain(out.fd[0]);
-  // Each new text once, in order; a repeated value prints nothing.
-  const std::string lines = "  Working\n  20%\n  40%\n  60%\n  80%\n  100%\n  Done\n";
+  // Each new text once; a repeated value prints nothing. What changed between
+  // two waits is printed in reading order (the status row above the percent).
+  const std::string lines = "  Working\n  20%\n  40%\n  60%\n  80%\n  Done\n  100%\n";
   EXPECT_NE(text.find(lines), std::string::npos) << text;
   EXPECT_EQ(count(text, "20%"), 1u) << text;
   // Asked before the run and after it, never while both buttons were off.
   EXPECT_EQ(count(text, "Choose:"), 2u) << text;
-  EXPECT_LT(text.find("  Done\n"), text.rfind("Choose:")) << text;
+  EXPECT_LT(text.find("  100%\n"), text.rfind("Choose:")) << text;
 }
 
 TEST_F(ConsoleMainFormTest, EndOfInputClosesTheFormWhenItIsNotBusy) {
@@ -241,7 +256,7 @@ TEST_F(ConsoleMainFormTest, WithoutTerminal) {
            m.runFor(400);
          };
        },
-       0, 400.0, "  20%\n  40%\n  Done\n-> close (no terminal)\n"},
+       0, 400.0, "  Buttons: 1) Go 2) Quit\n  20%\n  Done\n  40%\n-> close (no terminal)\n"},
       {"consent: Go pressed once; its question answered Yes; closed when Go is on again", true,
        [](MainForm& m) {
          m.go.onClick = [&m] {
@@ -296,6 +311,131 @@ TEST_F(ConsoleMainFormTest, WithoutTerminal) {
     EXPECT_NE(text.find(c.shows), std::string::npos) << text;
     EXPECT_EQ(count(text, "-> close"), 1u) << text;
   }
+}
+
+TEST_F(ConsoleMainFormTest, ConsentWithoutTerminalNamesTheDrive) {
+  struct Case {
+    const char* name;
+    std::vector<bool> fits;  // per list entry
+    int selected;            // preselected entry
+    int drive;               // --drive (0: none)
+    int goClicks;
+    int selectedAtGo;
+    std::string shows;
+  };
+  const Case cases[] = {
+      {"one drive may be updated, preselected: taken", {true, false, false}, 0, 0, 1, 0, "-> Go\n"},
+      {"two may be updated: --drive needed", {true, true, false}, 0, 0, 0, -1,
+       "-> more than one listed drive may be updated: name one with --drive <entry>\n-> close (no terminal)\n"},
+      {"none may be updated", {false, false, false}, 0, 0, 0, -1, "-> no listed drive may be updated\n"},
+      {"--drive 2 of two that may be: selected, then Go", {true, true, false}, 0, 2, 1, 1, "-> Go\n"},
+      {"--drive 3 may not be updated", {true, true, false}, 0, 3, 0, -1,
+       "-> --drive 3: the drive of entry 3 may not be updated\n"},
+      {"--drive 9: no such entry", {true, false, false}, 0, 9, 0, -1, "-> --drive 9: the list has no entry 9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application().reset();
+    Pipe in;
+    ConsoleOptions o{true, in.fd[0], out.fd[1], c.drive};
+    ConsoleToolkit tk(o);
+    tk.setEntryFits([&c](const ComboBox&, int e) { return c.fits[size_t(e)]; });
+    MainForm m;
+    m.list.setItemIndex(c.selected);
+    int selectedAtGo = -1;
+    m.go.onClick = [&] {
+      ++m.goClicks;
+      selectedAtGo = m.list.itemIndex();
+    };
+    application().run();
+    EXPECT_EQ(deadlock, "");
+    EXPECT_EQ(m.goClicks, c.goClicks);
+    EXPECT_EQ(selectedAtGo, c.selectedAtGo);
+    const std::string text = drain(out.fd[0]);
+    EXPECT_NE(text.find(c.shows), std::string::npos) << text;
+    // The list in full, each entry with its verdict.
+    EXPECT_NE(text.find(std::string("d3) F: three  ") + (c.fits[2] ? "(may be updated)" : "(may not be updated)")),
+              std::string::npos)
+        << text;
+  }
+}
+
+// Sends the process a signal as a user or the system would, and gives the
+// console's watcher the moment it needs to hand it over (real time: the
+// virtual clock stands still while this thread runs).
+void sendSignal(int sig) {
+  ASSERT_EQ(::kill(::getpid(), sig), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// A flash on a worker thread for `ms` of process time.
+class Flash : public WorkerThread {
+ public:
+  explicit Flash(int ms) : WorkerThread(true), ms_(ms) {}
+
+ protected:
+  void execute() override { processClock().sleepMs(ms_); }
+
+ private:
+  int ms_;
+};
+
+TEST_F(ConsoleMainFormTest, SignalsActAsTheCloseBoxButNeverEndAFlash) {
+  struct Case {
+    const char* name;
+    int sig;
+    bool duringFlash;
+    double closedAtMs;
+  };
+  const Case cases[] = {
+      {"Ctrl-C at the prompt: closed at once", SIGINT, false, 100.0},
+      {"SIGHUP at the prompt", SIGHUP, false, 100.0},
+      {"Ctrl-C twice during a flash: closed when it is over", SIGINT, true, 600.0},
+      {"SIGTERM twice during a flash", SIGTERM, true, 600.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application().reset();
+    Pty pty;
+    ConsoleToolkit tk({false, pty.slave, out.fd[1]});
+    MainForm m;
+    Flash* flash = nullptr;
+    bool flashDone = false;
+    // Go: both buttons off while a 600 ms flash runs; on again after it.
+    m.go.onClick = [&] {
+      ++m.goClicks;
+      m.go.setEnabled(false);
+      m.quit.setEnabled(false);
+      flash = new Flash(600);
+      flash->freeOnTerminate = true;
+      flash->onTerminate = [&](WorkerThread&) {
+        flashDone = true;
+        m.go.setEnabled(true);
+        m.quit.setEnabled(true);
+      };
+      flash->start();
+    };
+    if (c.duringFlash) pty.type("1\n");
+    Timer& signals = m.form.addTimer("tmrSignals");
+    int sent = 0;
+    signals.setInterval(100);
+    signals.onTimer = [&] {
+      sendSignal(c.sig);
+      if (++sent == (c.duringFlash ? 2 : 1)) signals.stop();
+    };
+    signals.start();
+    const double start = double(processClock().now());
+    application().run();
+    EXPECT_EQ(deadlock, "");
+    ASSERT_EQ(m.closedAt.size(), 1u);
+    EXPECT_DOUBLE_EQ((m.closedAt[0] - start) * 1000.0 / double(processClock().frequency()), c.closedAtMs);
+    EXPECT_EQ(flashDone, c.duringFlash);
+    EXPECT_EQ(m.quitClicks, 0);
+    const std::string text = drain(out.fd[0]);
+    EXPECT_EQ(count(text, "-> close (interrupted)\n"), 1u) << text;
+    EXPECT_EQ(count(text, "stopping now would leave the drive unusable"), c.duringFlash ? 1u : 0u) << text;
+  }
+  EXPECT_EQ(WorkerThread::liveCount(), 0);
 }
 
 TEST_F(ConsoleMainFormTest, RefusedCloseIsAskedAgainOnlyAfterTheFormWasBusy) {

@@ -106,26 +106,84 @@ TEST_F(ConsoleTest, SelfClosingBoxEndsThePromptAfter2000ms) {
   EXPECT_NE(drain(out.fd[0]).find("-> closed"), std::string::npos);
 }
 
-TEST_F(ConsoleTest, ShownFormsArePrintedAsText) {
+// The program's main window, its controls created in the order the window
+// creates them and placed where it places them.
+struct MainWindow {
+  Form form{"TTarvoMain"};
+  ProgressBar& pbar = form.add<ProgressBar>("pbar");
+  Label& label1 = form.add<Label>("Label1");
+  Label& percent = form.add<Label>("lblPercent");
+  Label& newFw = form.add<Label>("lblNewFW");
+  Label& to = form.add<Label>("lblTo");
+  Label& updateMsg = form.add<Label>("lblUpdateMsg");
+  Button& update = form.add<Button>("cmdUpdate");
+  Button& close = form.add<Button>("cmdClose");
+  Label& oldFw = form.add<Label>("lblOldFW");
+  Label& msg = form.add<Label>("lblMsg");
+  ComboBox& drives = form.add<ComboBox>("cboDrives");
+  Button& hidden = form.add<Button>("cmdHidden");
+  MainWindow() {
+    form.setCaption("Tarvo");
+    pbar.setBounds(16, 112, 429, 13);
+    label1.setBounds(12, 4, 128, 14);
+    label1.setText("Please select target drive");
+    percent.setBounds(448, 112, 34, 13);
+    percent.setText("0 %");
+    newFw.setBounds(252, 56, 28, 13);
+    newFw.setText("VUD2");
+    to.setBounds(230, 56, 9, 14);
+    to.setText("To");
+    updateMsg.setBounds(11, 56, 104, 14);
+    updateMsg.setText("It will be updated from");
+    update.setBounds(386, 24, 106, 25);
+    update.setText("&Update");
+    close.setBounds(386, 52, 106, 25);
+    close.setText("Close");
+    oldFw.setBounds(187, 56, 28, 13);
+    oldFw.setText("UFY1");
+    msg.setBounds(16, 92, 50, 13);
+    drives.setBounds(8, 24, 374, 24);
+    drives.setItems({"1-0-0-0 D:MERU    DVD RW QT-M41B   UFY1", "1-0-1-0 E:KORVANEX DVD RW DRIVE   1.00"});
+    drives.setItemIndex(0);
+    hidden.setText("Hidden");
+    hidden.hide();
+  }
+};
+
+TEST_F(ConsoleTest, MainWindowReadsInReadingOrder) {
   Pipe in;
   ConsoleOptions o;
   o.inFd = in.fd[0];
   o.outFd = out.fd[1];
   ConsoleToolkit tk(o);
-  Form main("TTarvoMain");
-  main.setCaption("Tarvo");
-  ComboBox& cbo = main.add<ComboBox>("cboDrives");
-  cbo.setItems({"E: VENDOR DVD-RW 1.00"});
-  cbo.setItemIndex(0);
-  Label& msg = main.add<Label>("lblMsg");
-  msg.setText("Message");
-  ProgressBar& bar = main.add<ProgressBar>("pbar");
-  bar.setPosition(50);
-  Button& hidden = main.add<Button>("cmdHidden");
-  hidden.setText("Hidden");
-  hidden.hide();
-  main.show();
-  EXPECT_EQ(drain(out.fd[0]), "[Tarvo]\n  E: VENDOR DVD-RW 1.00\n  Message\n  pbar: 50/100\n");
+  MainWindow w;
+  w.form.show();
+  EXPECT_EQ(drain(out.fd[0]),
+            "[Tarvo]\n"
+            "  Please select target drive\n"
+            "  * d1) 1-0-0-0 D:MERU    DVD RW QT-M41B   UFY1\n"
+            "    d2) 1-0-1-0 E:KORVANEX DVD RW DRIVE   1.00\n"
+            "  It will be updated from UFY1 To VUD2\n"
+            "  Buttons: 1) Update 2) Close\n");
+  // A run under way: the status and the bar are one progress line.
+  w.msg.setText("Programming ...");
+  w.pbar.setPosition(45);
+  w.percent.setText("45 %");
+  w.form.hide();
+  w.form.show();
+  const std::string text = drain(out.fd[0]);
+  EXPECT_NE(text.find("  It will be updated from UFY1 To VUD2\n  Programming ... [#########-----------]  45 %\n"),
+            std::string::npos)
+      << text;
+}
+
+TEST(ConsoleScreenTest, StatusStemAndProgressLine) {
+  EXPECT_EQ(statusStem("Programming ....."), "Programming");
+  EXPECT_EQ(statusStem("Inquiry ..."), "Inquiry");
+  EXPECT_EQ(statusStem(" . "), "");
+  EXPECT_EQ(progressLine({true, "Done.", 100}, 10), "Done. [##########] 100 %");
+  EXPECT_EQ(progressLine({true, "", 7}, 10), "[----------]   7 %");
+  EXPECT_EQ(progressLine({true, "x", 250}, 4), "x [####] 250 %");
 }
 
 }  // namespace

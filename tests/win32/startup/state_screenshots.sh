@@ -41,7 +41,10 @@ make_case() {  # case lang base
       perl -0777 -pe 's/PARA_OPT=(..)./PARA_OPT=$1X/' "fits-$lang.exe" > "$c-$lang.exe"
       grep -aq "PARA_OPT=0${lang}X" "$c-$lang.exe" || fail "could not damage the package ($lang)" ;;
     access) pack "$base" "$states" "$c-$lang.exe" ;;
-    device) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 12 1; pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
+    device)
+      # The MTK path on a program that has no MTK driver object (the demo
+      # program has the driver model, so it would open the path).
+      cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 12 1; pack "$c-$lang.txt" "$states" "$c-$lang.exe" ;;
     prepare) cp "$base" "$c-$lang.txt"; setopt "$c-$lang.txt" 1 1; pack "$c-$lang.txt" "$demo" "$c-$lang.exe" ;;
     notallowed)
       # Every detected drive listed, no notice; the KORVANEX drive (entry 1) is picked.

@@ -35,12 +35,12 @@ PackOutcome packFile(std::vector<uint8_t>& file, const PackageDescription& descr
   return outcome;
 }
 
-std::optional<std::string> printFile(std::span<const uint8_t> file, std::string& error) {
+std::optional<std::string> printFile(std::span<const uint8_t> file, std::string& error, PrintScope scope) {
   const auto offset = locateSingleRegion(file, error);
   if (!offset) return std::nullopt;
   char head[48];
   std::snprintf(head, sizeof head, "region_offset=0x%zX\n", *offset);
-  return head + printPackage(PackageView(PackageView::Bytes(file.data() + *offset, pkg::kPackageSize)));
+  return head + printPackage(PackageView(PackageView::Bytes(file.data() + *offset, pkg::kPackageSize)), scope);
 }
 
 }  // namespace tarvo::packager

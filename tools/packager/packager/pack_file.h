@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "packager/description.h"
+#include "packager/printer.h"
 
 namespace tarvo::packager {
 
@@ -27,6 +28,7 @@ PackOutcome packFile(std::vector<uint8_t>& file, const PackageDescription& descr
 
 // "region_offset=0x..." and the listing of printPackage; nothing (and `error`)
 // when the file does not hold exactly one region.
-std::optional<std::string> printFile(std::span<const uint8_t> file, std::string& error);
+std::optional<std::string> printFile(std::span<const uint8_t> file, std::string& error,
+                                     PrintScope scope = PrintScope::All);
 
 }  // namespace tarvo::packager

@@ -1,5 +1,6 @@
 #include "packager/printer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "package/codepage.h"
@@ -46,7 +47,7 @@ uint32_t crc32(std::span<const uint8_t> bytes) {
   return ~crc;
 }
 
-std::string printPackage(const PackageView& p) {
+std::string printPackage(const PackageView& p, PrintScope scope) {
   std::string out;
   auto line = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
   const char lang = p.optionChar(2);
@@ -66,7 +67,15 @@ std::string printPackage(const PackageView& p) {
   std::string options;
   for (int n = 1; n <= kOptionCount; ++n) options += p.optionChar(n);
   line("options", escaped(options));
+  // Option 11 is the number of images (groups) the package uses.
+  const char count = p.optionChar(11);
+  const int usedGroups = count >= '0' && count <= '9' ? std::min(count - '0', kGroupCount) : kGroupCount;
+  int groupsLeft = 0, recordsLeft = 0;
   for (int g = 0; g < kGroupCount; ++g) {
+    if (scope == PrintScope::Used && g >= usedGroups) {
+      ++groupsLeft;
+      continue;
+    }
     const std::string group = "group." + std::to_string(g + 1) + ".";
     line(group + "new_fw", escaped(p.newRevision(g)));
     line(group + "key_sum", std::to_string(p.keySum(g)));
@@ -80,6 +89,10 @@ std::string printPackage(const PackageView& p) {
     line(group + "key_crc32", crc);
     for (int k = 0; k < kRecordsPerGroup; ++k) {
       const ConstraintRecord r = p.record(g, k);
+      if (scope == PrintScope::Used && r.isPlaceholder()) {
+        ++recordsLeft;
+        continue;
+      }
       line(group + "record." + std::to_string(k + 1),
            r.isPlaceholder() ? "placeholder (" + escaped(r.lowRevision) + ")"
                              : escaped(r.lowRevision) + "|" + escaped(r.highRevision) + "|" + escaped(r.vendor) +
@@ -89,6 +102,9 @@ std::string printPackage(const PackageView& p) {
   const auto problems = validatePackage(p);
   line("problems", std::to_string(problems.size()));
   for (const auto& problem : problems) out += "  " + problem.message + "\n";
+  if (groupsLeft + recordsLeft > 0)
+    out += "# not listed: " + std::to_string(groupsLeft) + " unused group(s), " + std::to_string(recordsLeft) +
+           " placeholder record(s) (print --all lists them)\n";
   return out;
 }
 
