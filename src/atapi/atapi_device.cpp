@@ -16,6 +16,8 @@ void copyText(char* dst, const uint8_t* src, size_t n) {
   dst[n] = 0;
 }
 
+constexpr uint8_t kIdentifyLength = 0x60;  // INQUIRY of the identification: 96 bytes
+
 std::unique_ptr<uint8_t[]> allocateBuffer(uint32_t& capacity) {
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[AtapiDevice::kBufferSize]());
   capacity = buffer ? AtapiDevice::kBufferSize : 0;
@@ -142,7 +144,7 @@ bool AtapiDevice::identifySelected() {
   std::memset(vendorSpecific, 0, sizeof vendorSpecific);
   if (!inData) return false;
   if (readLongRevision && ReadLongRevision()) copyText(longRevision, inData.get(), 7);
-  if (!Inquiry(0, 0, 0, 0x60, 0x00)) return false;
+  if (!Inquiry(0, 0, 0, kIdentifyLength, 0x00)) return false;
   const uint8_t* d = inData.get();
   copyText(vendor, d + 8, 8);
   copyText(product, d + 16, 16);
@@ -154,7 +156,7 @@ bool AtapiDevice::identifySelected() {
 bool AtapiDevice::Reidentify() {
   const DriveRecord* selected = SelectedDrive();
   if (!selected) return false;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
+  for (int attempt = 0; attempt < kReidentifyAttempts; ++attempt) {
     if (identifySelected()) {
       copyIdentityTo(drives[selectedIndex]);
       return true;
@@ -228,7 +230,23 @@ uint16_t AtapiDevice::InBE16(uint32_t position) const {
 
 // ---- The transport primitive ----
 
-bool AtapiDevice::SendCommand(const uint8_t cdb[12], uint8_t direction, uint32_t length) {
+namespace {
+
+// The one place that turns the host's outcome into the caller's category.
+CommandCategory categoryOf(const ScsiResult& r, uint8_t senseKey, bool timedOut) {
+  if (timedOut) return CommandCategory::TimedOut;
+  if (r.outcome == ScsiOutcome::OsError) return CommandCategory::OsError;
+  if (senseKey != 0) return CommandCategory::Sense;
+  switch (r.outcome) {
+    case ScsiOutcome::Good: return CommandCategory::Good;
+    case ScsiOutcome::Status: return CommandCategory::Status;
+    default: return CommandCategory::Transport;
+  }
+}
+
+}  // namespace
+
+bool AtapiDevice::SendCommand(const uint8_t cdb[12], ScsiDirection direction, uint32_t length) {
   if (!host_) return false;
   if (!useAspi) {
     if (!host_->isOpen()) return false;
@@ -238,60 +256,53 @@ bool AtapiDevice::SendCommand(const uint8_t cdb[12], uint8_t direction, uint32_t
 
   uint8_t* data = nullptr;
   uint32_t capacity = 0;
-  if (direction == kDataIn) {
-    data = inData.get();
-    capacity = inCapacity;
-  } else if (direction == kDataOut) {
-    data = outData.get();
-    capacity = outCapacity;
+  switch (direction) {
+    case ScsiDirection::In:
+      data = inData.get();
+      capacity = inCapacity;
+      break;
+    case ScsiDirection::Out:
+      data = outData.get();
+      capacity = outCapacity;
+      break;
+    case ScsiDirection::None: break;
   }
-  if (direction > 2 || (direction != 2 && length > capacity)) {
+  CommandResult result;
+  std::copy(cdb, cdb + 12, result.cdb.begin());
+  if (direction != ScsiDirection::None && length > capacity) {
     // Nothing is sent: the data phase would not fit the buffer.
-    std::memcpy(lastCdb, cdb, 12);
-    lastStatus = 0;
-    senseKey = asc = ascq = 0;
-    transferred = 0;
-    timedOut = 0;
-    elapsed = 0;
+    last_ = result;
     return false;
   }
-  if (length == 0 || direction == kNoData) {
+  if (length == 0 || direction == ScsiDirection::None) {
     data = nullptr;
     length = 0;
   }
   // A short reply must not leave the previous command's bytes behind.
-  if (direction == kDataIn && data) std::memset(data, 0, length);
+  if (direction == ScsiDirection::In && data) std::memset(data, 0, length);
 
   ScsiAddress address{hostAdapter, pathId, target, lun};
   commandTimer.Start(true);
-  ScsiResult r = host_->execute(address, cdb, ScsiDirection(direction), data, length, commandTimeout);
+  result.scsi = host_->execute(address, cdb, direction, data, length, commandTimeout);
   commandTimer.Stop();
 
-  std::memcpy(lastCdb, cdb, 12);
-  elapsed = commandTimer.TotalSeconds();
-  timedOut = double(commandTimeout) < elapsed ? 1 : 0;
-
+  result.elapsed = commandTimer.TotalSeconds();
+  result.timedOut = double(commandTimeout) < result.elapsed;
+  ScsiResult& r = result.scsi;
   const uint32_t senseValid = std::min<uint32_t>(r.senseLength, uint32_t(r.sense.size()));
-  for (uint32_t i = senseValid; i < r.sense.size(); ++i) r.sense[i] = 0;
-  senseKey = r.sense[2] & 0x0F;
-  asc = r.sense[12];
-  ascq = r.sense[13];
-
-  if (r.outcome == ScsiOutcome::Good && senseKey == 0 && !timedOut) {
-    lastStatus = 1;
-    transferred = std::min(r.transferred, length);
-    return true;
-  }
-  transferred = 0;
-  lastStatus = (senseKey != 0 && !timedOut && r.outcome != ScsiOutcome::OsError) ? 2 : 0;
-  return false;
+  std::fill(r.sense.begin() + senseValid, r.sense.end(), uint8_t(0));
+  result.category = categoryOf(r, r.sense[2] & 0x0F, result.timedOut);
+  const bool good = result.category == CommandCategory::Good;
+  result.transferred = good ? std::min(r.transferred, length) : 0;
+  last_ = result;
+  return good;
 }
 
 bool AtapiDevice::sendNoData(const uint8_t cdb[12]) {
   // A 32-bit process on 64-bit Windows sends commands without data as 16-byte
   // data-in commands.
-  if (osInfo.isWow64) return SendCommand(cdb, kDataIn, 16);
-  return SendCommand(cdb, kNoData, 0);
+  if (osInfo.isWow64) return SendCommand(cdb, ScsiDirection::In, 16);
+  return SendCommand(cdb, ScsiDirection::None, 0);
 }
 
 }  // namespace tarvo

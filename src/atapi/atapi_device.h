@@ -17,6 +17,38 @@
 namespace tarvo {
 
 // The platform facts AtapiDevice needs (filled from OSInfo by its creator).
+// What a command came to, as the caller decides on it. The host's outcome
+// (scsi_host.h) is kept beside it; lastStatus is derived from this alone.
+enum class CommandCategory : uint8_t {
+  Good,       // completed in time with GOOD status and no sense key
+  Sense,      // the drive reported a sense key (senseKey, asc, ascq say which)
+  Status,     // completed with another status and no sense key (BUSY, bare CHECK CONDITION)
+  Transport,  // the host or the bus failed to carry it; the device state is unknown
+  TimedOut,   // it completed, but later than the command time-out allows
+  OsError,    // the system refused the request itself
+  NotSent,    // refused before sending: the data phase would not fit the buffer
+};
+
+// The outcome byte kept for a command: 1 good, 2 the drive returned sense
+// data, 0 a transport failure or time-out (and a command that was never sent).
+constexpr uint8_t lastStatusOf(CommandCategory category) {
+  switch (category) {
+    case CommandCategory::Good: return 1;
+    case CommandCategory::Sense: return 2;
+    default: return 0;
+  }
+}
+
+// Everything the device keeps about its last command.
+struct CommandResult {
+  CommandCategory category = CommandCategory::NotSent;
+  ScsiResult scsi;       // as the host returned it; sense bytes zero beyond what came
+  uint32_t transferred = 0;  // data bytes moved (0 unless good)
+  double elapsed = 0;        // seconds
+  bool timedOut = false;     // took longer than the command time-out
+  std::array<uint8_t, 12> cdb{};
+};
+
 struct AtapiPlatform {
   bool isNT = true;     // NT line of Windows (pass-through); false: 9x line (ASPI)
   bool isWow64 = false; // 32-bit process on 64-bit Windows
@@ -35,6 +67,11 @@ class AtapiDevice {
   static constexpr int kIdentifyAttempts = 10;
   // A drive that keeps reporting unit attention this long is taken as it is.
   static constexpr double kUnitAttentionLimitSeconds = 10.0;
+  // INQUIRY attempts of Reidentify after a flash (the drive restarts).
+  static constexpr int kReidentifyAttempts = 1000;
+  // Readiness waits of the flash protocol and of NoMedium, in seconds.
+  static constexpr double kFlashReadySeconds = 60;
+  static constexpr double kNoMediumReadySeconds = 30;
 
   // Constructs and enumerates through `host`. longRevision == 1: identification
   // also reads the long firmware revision.
@@ -44,16 +81,13 @@ class AtapiDevice {
   AtapiDevice& operator=(const AtapiDevice&) = delete;
 
   // ---- Transport ----
-  // Directions of SendCommand.
-  static constexpr uint8_t kDataOut = 0;  // from OutData
-  static constexpr uint8_t kDataIn = 1;   // into InData
-  static constexpr uint8_t kNoData = 2;
-  // Sends one CDB in `direction` (kDataOut, kDataIn or kNoData).
-  // True for a good command. Afterwards lastStatus, senseKey, asc, ascq,
-  // elapsed, transferred, timedOut and lastCdb describe it. Fails without
-  // touching the device when no drive is open (fields unchanged), and without
-  // sending when length exceeds the buffer.
-  bool SendCommand(const uint8_t cdb[12], uint8_t direction, uint32_t length);
+  // Sends one CDB; ScsiDirection::Out sends from OutData, In receives into
+  // InData. True for a good command. Afterwards LastResult() (and lastStatus,
+  // senseKey, asc, ascq, elapsed, transferred, timedOut, lastCdb drawn from it)
+  // describes it. Fails without touching the device when no drive is open
+  // (the last result unchanged), and without sending when length exceeds the
+  // buffer (category NotSent).
+  bool SendCommand(const uint8_t cdb[12], ScsiDirection direction, uint32_t length);
   // Opens the drive of record `index`; true when open.
   bool SelectDrive(int16_t index);
   void CloseDrive();
@@ -73,8 +107,21 @@ class AtapiDevice {
   uint32_t OutCapacity() const { return outCapacity; }
   void SetCommandTimeout(uint32_t seconds) { commandTimeout = seconds; }
   uint32_t CommandTimeout() const { return commandTimeout; }
-  bool SenseIs(uint8_t key, uint8_t code) const { return senseKey == key && asc == code; }
-  bool SenseKeyIs(uint8_t key) const { return senseKey == key; }
+  bool SenseIs(uint8_t key, uint8_t code) const { return senseKey() == key && asc() == code; }
+  bool SenseKeyIs(uint8_t key) const { return senseKey() == key; }
+
+  // ---- The last command ----
+  const CommandResult& LastResult() const { return last_; }
+  uint8_t lastStatus() const { return lastStatusOf(last_.category); }
+  // Sense key (low 4 bits of sense byte 2), additional sense code (byte 12)
+  // and qualifier (byte 13); 0 when no sense data came.
+  uint8_t senseKey() const { return last_.scsi.sense[2] & 0x0F; }
+  uint8_t asc() const { return last_.scsi.sense[12]; }
+  uint8_t ascq() const { return last_.scsi.sense[13]; }
+  double elapsed() const { return last_.elapsed; }
+  uint32_t transferred() const { return last_.transferred; }
+  uint8_t timedOut() const { return last_.timedOut ? 1 : 0; }
+  const uint8_t* lastCdb() const { return last_.cdb.data(); }
   // Big-endian numbers from InData at `position`; 0 when out of the buffer.
   uint32_t InBE32(uint32_t position) const;
   uint16_t InBE16(uint32_t position) const;
@@ -120,7 +167,7 @@ class AtapiDevice {
   const uint8_t* LoadProfile(int row);
   // Builds the upload image of `row` in OutData; returns its declared length,
   // 0 when there is nothing to upload.
-  uint32_t BuildUploadImage(int row, const uint8_t identification[4]);
+  uint32_t BuildUploadImage(int row);
 
   // ---- Flash protocol: guarded entries ----
   // A build carrying placeholder release data refuses these on a real host
@@ -142,10 +189,18 @@ class AtapiDevice {
   bool WriteBank(const uint8_t* image, uint32_t size, int bank, uint32_t pieceSize);
   // The description of the last read-back difference (formed, not shown).
   const std::string& LastDifference() const { return lastDifference; }
+  // Why the last ProfileFlash or FlashBanks failed, naming the flash chip the
+  // drive reported (formed, not shown; the worker's result code is what the
+  // user sees). Empty after a success.
+  const std::string& FlashFailure() const { return flashFailure; }
 
   ScsiHost& Host() { return *host_; }
 
   // Fields (public like the record they mirror; callers read them directly).
+  // transferSize is set by the creator after construction. resultCode is the
+  // flash's outcome (flash_result.h): the window thread writes it only for a
+  // slot that never gets a worker, the worker during its run, and the window
+  // reads it only after the worker has ended (the thread's end hands it over).
   uint16_t driveCount = 0;
   int16_t selectedIndex = kNoneSelected;
   DriveRecord drives[kMaxDrives];
@@ -158,12 +213,6 @@ class AtapiDevice {
   uint8_t useAspi = 0;
   int32_t transferSize = 0;
   uint32_t lastError = 0;
-  uint8_t lastStatus = 0;
-  uint8_t senseKey = 0, asc = 0, ascq = 0;
-  double elapsed = 0;
-  uint32_t transferred = 0;
-  uint8_t timedOut = 0;
-  uint8_t lastCdb[12]{};
   uint8_t resultCode = 0;
 
  private:
@@ -179,7 +228,14 @@ class AtapiDevice {
   std::unique_ptr<uint8_t[]> inData;
   std::unique_ptr<uint8_t[]> outData;
   uint32_t hostKeys[kMaxDrives]{};
+  CommandResult last_;
   std::string lastDifference;
+  std::string flashFailure;
+  // The chip of the last profile upload: its row, or -1 with its identification.
+  int chipRow = -1;
+  uint8_t chipId[4]{};
+  std::string chipText() const;
+  bool fail(const char* what);
   std::string flashRefusal;
 };
 

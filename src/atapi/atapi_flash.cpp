@@ -9,19 +9,29 @@
 #include <random>
 
 #include "atapi/atapi_device.h"
+#include "atapi/command_codes.h"
 #include "atapi/flash_chip_table.h"
 #include "common/bytes.h"
 #include "release/release_data.h"
 
 namespace tarvo {
 
+using namespace scsi;
+
 namespace {
-constexpr uint32_t kUploadArea = 32 * 1024;
-constexpr uint32_t kH8ProfileOffset = 0x80000;
+constexpr uint32_t kUploadArea = 32 * 1024;  // cleared before each profile upload
+constexpr uint32_t kH8Header = 4;     // maker, device, 00, platform
+constexpr uint32_t k8051Header = 6;   // the same and the profile size
+constexpr uint32_t kH8ProfileOffset = 0x80000;  // drive buffer offset of an H8/300H profile
 constexpr uint32_t kMaxBufferOffset = 0xFFFFFF;  // 24-bit offsets in the CDBs
-constexpr uint32_t kLegacyBlock = 4096;
-constexpr uint32_t kBankSize = 0x10000;
-constexpr int kAttempts = 3;
+constexpr uint32_t kLegacyBlock = 4096;         // F2 03 block
+constexpr uint32_t kBankSize = 0x10000;         // one bank of a banked flash
+constexpr int kAttempts = 3;                    // write attempts per operation
+// The pauses before a commit: the drive finishes its buffer writes.
+constexpr double kCommitPauseSeconds = 3.0;
+constexpr double kBankCommitPauseSeconds = 1.0;
+constexpr int kHandshakePage = 128;            // DF 00 0A page
+constexpr uint32_t kHandshakeAnswerAt = 34;    // answer bytes in the written page
 }  // namespace
 
 // ---- Profiles and the upload image ----
@@ -37,7 +47,7 @@ const uint8_t* AtapiDevice::LoadProfile(int row) {
   return outData.get();
 }
 
-uint32_t AtapiDevice::BuildUploadImage(int row, const uint8_t* /*identification*/) {
+uint32_t AtapiDevice::BuildUploadImage(int row) {
   const uint32_t size = ProfileSize(row);
   if (size == 0 || !outData || !inData) return 0;
   std::memset(outData.get(), 0, kUploadArea);
@@ -45,14 +55,18 @@ uint32_t AtapiDevice::BuildUploadImage(int row, const uint8_t* /*identification*
   // The profile goes to the scratch copy in InData, then behind the header.
   std::memcpy(inData.get(), outData.get(), size);
   std::memset(outData.get(), 0, kUploadArea);
-  const auto& r = FlashChipTable[size_t(row)];
-  const uint32_t header = isH8Row(row) ? 4 : 6;
-  std::memcpy(outData.get(), r.data(), header);
-  std::memcpy(outData.get() + header, inData.get(), size);
+  // Header: the identification as the row holds it; 8051 profiles add their size.
+  const FlashChipRow& r = FlashChipTable[size_t(row)];
+  uint8_t* out = outData.get();
+  out[0] = r.maker;
+  out[1] = r.device;
+  out[2] = r.byte2;
+  out[3] = r.platform;
+  const uint32_t header = isH8Row(row) ? kH8Header : k8051Header;
+  if (header == k8051Header) putBE16(out + 4, uint16_t(size));
+  std::memcpy(out + header, inData.get(), size);
   const uint32_t padded = size + (size & 1);
-  // Rows 2 to 4 declare the bare profile length: their last six profile bytes
-  // (zero in those profiles) are not sent.
-  if (row >= 2 && row <= 4) return padded;
+  if (r.flags & kFlashChipBareLength) return padded;
   return padded + header;
 }
 
@@ -71,36 +85,50 @@ bool AtapiDevice::FlashAllowed() {
 
 // ---- Raw operations ----
 
+std::string AtapiDevice::chipText() const {
+  if (chipRow >= 0) return chipName(chipRow);
+  if (chipId[0] | chipId[1] | chipId[2] | chipId[3]) return unknownChipName(chipId);
+  return "no flash chip reported";
+}
+
+bool AtapiDevice::fail(const char* what) {
+  flashFailure = std::string(what) + "; flash chip " + chipText();
+  return false;
+}
+
 bool AtapiDevice::UploadProfile(bool& unknownChip) {
   unknownChip = false;
+  chipRow = -1;
+  std::memset(chipId, 0, sizeof chipId);
   if (!outData || !inData) return false;
   std::memset(outData.get(), 0, kUploadArea);
   if (!ReadFlashId()) return false;
   uint8_t id[4];
   std::memcpy(id, inData.get(), 4);
+  std::memcpy(chipId, id, 4);
   const int row = FindChip(id[0], id[1], id[2], id[3]);
   if (row < 0) {
     unknownChip = true;
     return false;
   }
-  if (!LoadProfile(row)) return false;
-  if (ProfileSize(row) == 0) return false;
-  const uint32_t length = BuildUploadImage(row, id);
+  chipRow = row;
+  // BuildUploadImage loads the profile; a size of 0 has nothing to upload.
+  const uint32_t length = BuildUploadImage(row);
   if (length == 0) return false;
 
-  if (isH8Row(row)) return WriteDriveBuffer(kH8ProfileOffset, length, 0x00);
+  if (isH8Row(row)) return WriteDriveBuffer(kH8ProfileOffset, length, kBufferData);
 
   if (!transferSizeValid()) return false;
   const uint32_t piece = uint32_t(transferSize);
   std::memcpy(inData.get(), outData.get(), length);
-  if (piece > length) return WriteDriveBuffer(0, length, 0x7F);
+  if (piece > length) return WriteDriveBuffer(0, length, kBufferLastProfile);
   uint32_t sent = 0;
   for (;;) {
     uint32_t n = piece;
     const bool last = sent + n >= length;
     if (last) n = length - sent;
     std::memmove(outData.get(), inData.get() + sent, n);
-    if (!WriteDriveBuffer(sent, n, last ? 0x7F : 0x00)) return false;
+    if (!WriteDriveBuffer(sent, n, last ? kBufferLastProfile : kBufferData)) return false;
     sent += n;
     if (last) return true;
   }
@@ -119,7 +147,7 @@ bool AtapiDevice::WriteAndCompare(const uint8_t* image, uint32_t size) {
       std::memset(outData.get(), 0, length);
       std::memset(inData.get(), 0, length);
       std::memcpy(outData.get(), image + offset, length);
-      if (!WriteDriveBuffer(offset, length, 0x00) || !ReadDriveBuffer(offset, length)) {
+      if (!WriteDriveBuffer(offset, length, kBufferData) || !ReadDriveBuffer(offset, length)) {
         allEqual = false;
         break;
       }
@@ -158,7 +186,7 @@ bool AtapiDevice::WriteBank(const uint8_t* image, uint32_t size, int bank, uint3
     bool ok = true;
     for (uint32_t j = 0; j < pieces && ok; ++j) {
       std::memcpy(outData.get(), start + j * pieceSize, pieceSize);
-      ok = WriteDriveBuffer(j * pieceSize, pieceSize, 0x00);
+      ok = WriteDriveBuffer(j * pieceSize, pieceSize, kBufferData);
     }
     for (uint32_t k = 0; k < pieces && ok; ++k) {
       ok = ReadDriveBuffer(k * pieceSize, pieceSize) &&
@@ -173,31 +201,34 @@ bool AtapiDevice::WriteBank(const uint8_t* image, uint32_t size, int bank, uint3
 
 bool AtapiDevice::ProfileFlash(const uint8_t* image, uint32_t size, bool wholeFlash) {
   if (!FlashAllowed()) return false;
+  flashFailure.clear();
   SetCommandTimeout(kFlashTimeout);
-  WaitReady(60);
+  WaitReady(kFlashReadySeconds);
   StopUnit();
   bool unknownChip = false;
   UploadProfile(unknownChip);
-  if (unknownChip) return false;
-  if (!WriteAndCompare(image, size)) return false;
-  waitTimer.WaitSeconds(3.0);
-  return WriteDriveBuffer(0, 0, wholeFlash ? 0xA0 : 0x80);
+  if (unknownChip) return fail("unknown flash chip, nothing was written");
+  if (!WriteAndCompare(image, size)) return fail("the image did not reach the drive buffer intact");
+  waitTimer.WaitSeconds(kCommitPauseSeconds);
+  if (!WriteDriveBuffer(0, 0, wholeFlash ? kBufferCommitWhole : kBufferCommit)) return fail("the commit failed");
+  return true;
 }
 
 bool AtapiDevice::FlashBanks(const uint8_t* image, uint32_t size, uint32_t pieceSize, bool wholeFlash) {
   if (!FlashAllowed()) return false;
+  flashFailure.clear();
   const int banks = size == 0x20000 ? 2 : 1;
   for (int n = banks; n >= 1; --n) {
-    WaitReady(60);
+    WaitReady(kFlashReadySeconds);
     bool unknownChip = false;
     UploadProfile(unknownChip);
-    if (unknownChip) return false;
+    if (unknownChip) return fail("unknown flash chip, this bank was not written");
     const int bank = banks == 2 ? n - 1 : -1;
-    if (!WriteBank(image, size, bank, pieceSize)) return false;
-    waitTimer.WaitSeconds(1.0);
-    // Bank 1 always commits with 80h; the last commit carries the whole-flash choice.
-    const uint8_t control = (bank == 1) ? 0x80 : (wholeFlash ? 0xA0 : 0x80);
-    if (!CommitFlash(bank, control)) return false;
+    if (!WriteBank(image, size, bank, pieceSize)) return fail("a bank did not reach the drive buffer intact");
+    waitTimer.WaitSeconds(kBankCommitPauseSeconds);
+    // Bank 1 always commits plainly; the last commit carries the whole-flash choice.
+    const uint8_t control = (bank == 1 || !wholeFlash) ? kBufferCommit : kBufferCommitWhole;
+    if (!CommitFlash(bank, control)) return fail("a bank commit failed");
   }
   return true;
 }
@@ -256,8 +287,8 @@ bool AtapiDevice::PostFlashHandshake() {
   if (!ReadPage()) return false;
   const uint16_t answer = handshakeAnswer(challenge, inData[32], inData[33], release::handshakeMasks());
   std::minstd_rand generator(uint32_t(std::time(nullptr)));
-  for (int i = 0; i < 128; ++i) outData[size_t(i)] = uint8_t(generator() % 256);
-  putBE16(outData.get() + 34, answer);
+  for (int i = 0; i < kHandshakePage; ++i) outData[size_t(i)] = uint8_t(generator() % 256);
+  putBE16(outData.get() + kHandshakeAnswerAt, answer);
   return WritePage();
 }
 

@@ -14,8 +14,23 @@
 
 namespace tarvo::release {
 
-// Size of the flash profile store: 42 profiles, concatenated.
-inline constexpr size_t kProfileStoreSize = 56814;
+// The flash profile store: 42 profiles, concatenated in profile order
+// without gaps. The size of each, in profile order:
+inline constexpr size_t kProfileCount = 42;
+inline constexpr std::array<uint16_t, kProfileCount> kProfileSizes = {
+    314,  452,  1280, 1280, 998,  796,  694,  698,  1280, 854,  830,  742,  946,  798,
+    710,  942,  802,  986,  754,  2050, 1926, 1658, 1734, 1818, 1790, 1706, 1234, 1078,
+    1122, 1138, 982,  1174, 1174, 1054, 2430, 2166, 2266, 2626, 2506, 2278, 2298, 2450};
+
+// Offset of profile p in the store.
+constexpr size_t profileOffset(size_t p) {
+  size_t offset = 0;
+  for (size_t i = 0; i < p && i < kProfileCount; ++i) offset += kProfileSizes[i];
+  return offset;
+}
+
+inline constexpr size_t kProfileStoreSize = profileOffset(kProfileCount);
+static_assert(kProfileStoreSize == 56814);
 
 // The profile store (kProfileStoreSize bytes).
 std::span<const uint8_t> profileStore();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "atapi/atapi_device.h"
+#include "atapi/command_codes.h"
 #include "common/bytes.h"
 #include "os/clock.h"
 #include "release/release_data.h"
@@ -11,13 +12,19 @@
 namespace tarvo {
 
 namespace {
-constexpr uint32_t kPieceSize = 4096;
+constexpr uint32_t kPieceSize = 4096;              // banked flash: pieces of WRITE BUFFER
+constexpr double kAfterFlashPauseMs = 1000;        // the drive settles after its commit
 constexpr double kHandshakeReadySeconds = 60;
 constexpr double kVerifyReadySeconds = 30;
-constexpr uint32_t kVerifyBlock = 128;
-constexpr uint32_t kBlocksPerBank = 512;  // 64 KiB banks
+constexpr uint32_t kVerifyBlock = 128;             // DF 83 reads 128 bytes
+constexpr uint32_t kBlocksPerBank = 512;           // 64 KiB banks
+// Flash bytes a drive may read as 0 where the image differs (its own data area).
 constexpr uint32_t kZeroWindowStart = 0x2000, kZeroWindowEnd = 0x3FFF;
-constexpr uint32_t kLayoutReply = 128;
+constexpr uint32_t kLayoutReply = 128;             // DF 11 01
+constexpr uint32_t kModelEntryReply = 32;          // F0: its reply is not examined
+constexpr size_t kAccessCodeLength = 9;            // F0 bytes 2..10
+// FA byte 5: which block of the image this is.
+constexpr uint8_t kFirstBlock = 0x00, kLastBlock = 0x10, kMiddleBlock = 0xFF;
 }  // namespace
 
 bool download128K(AtapiDevice& device, const uint8_t* image, uint32_t size, bool wholeFlash) {
@@ -27,7 +34,7 @@ bool download128K(AtapiDevice& device, const uint8_t* image, uint32_t size, bool
 
 bool standardDownload(AtapiDevice& device, const uint8_t* image, uint32_t size, bool wholeFlash, bool handshake) {
   if (!device.ProfileFlash(image, size, wholeFlash)) return false;
-  processClock().sleepMs(1000);
+  processClock().sleepMs(kAfterFlashPauseMs);
   if (handshake) {
     device.WaitReady(kHandshakeReadySeconds);
     device.PostFlashHandshake();
@@ -51,11 +58,11 @@ bool modelDownload(AtapiDevice& device, std::span<const uint8_t> image) {
   if (!modelImageAcceptable(image)) return false;
 
   // Download-mode entry: F0 00, access code, AA; 32 bytes in, outcome ignored.
-  uint8_t entry[12] = {0xF0, 0x00};
+  uint8_t entry[12] = {scsi::kModelDownloadEntry, 0x00};
   const std::string_view code = release::downloadAccessCode();
-  std::memcpy(entry + 2, code.data(), std::min<size_t>(code.size(), 9));
-  entry[11] = 0xAA;
-  device.SendCommand(entry, AtapiDevice::kDataIn, 32);
+  std::memcpy(entry + 2, code.data(), std::min(code.size(), kAccessCodeLength));
+  entry[11] = scsi::kModelCdbEnd;
+  device.SendCommand(entry, ScsiDirection::In, kModelEntryReply);
 
   const uint32_t sum = modelChecksum(image);
   const uint32_t blocks = uint32_t((image.size() + kModelBlockSize - 1) / kModelBlockSize);
@@ -64,13 +71,13 @@ bool modelDownload(AtapiDevice& device, std::span<const uint8_t> image) {
     const size_t n = std::min<size_t>(kModelBlockSize, image.size() - offset);
     // A short last block goes out padded with what the buffer still holds.
     std::memcpy(device.OutData(), image.data() + offset, n);
-    uint8_t cdb[12] = {0xFA};
+    uint8_t cdb[12] = {scsi::kModelDownloadBlock};
     putBE32(cdb + 1, sum);
-    cdb[5] = k == 0 ? 0x00 : (k == blocks - 1 ? 0x10 : 0xFF);
+    cdb[5] = k == 0 ? kFirstBlock : (k == blocks - 1 ? kLastBlock : kMiddleBlock);
     cdb[6] = 0x01;
     putBE32(cdb + 7, sum);
-    cdb[11] = 0xAA;
-    if (!device.SendCommand(cdb, AtapiDevice::kDataOut, kModelBlockSize)) return false;
+    cdb[11] = scsi::kModelCdbEnd;
+    if (!device.SendCommand(cdb, ScsiDirection::Out, kModelBlockSize)) return false;
   }
   return true;
 }
@@ -88,7 +95,7 @@ struct ReservedRange {
 ReservedRange reservedRange(AtapiDevice& device) {
   const ReservedRange failed{true, 0, 0};
   if (!device.ReadFlashLayout()) return failed;
-  const uint32_t received = std::min(device.transferred, kLayoutReply);
+  const uint32_t received = std::min(device.transferred(), kLayoutReply);
   if (received < 2) return failed;
   const uint8_t* reply = device.InData();
   const uint32_t n = uint32_t(reply[0]) + reply[1];
@@ -126,7 +133,7 @@ bool verifyFlash(AtapiDevice& device, std::span<const uint8_t> image, bool whole
     if (!device.ReadFlashBlock(uint8_t(j / kBlocksPerBank), uint16_t((j % kBlocksPerBank) * kVerifyBlock)))
       return false;
     // A short reply would leave older buffer bytes in its place.
-    if (device.transferred < kVerifyBlock) return false;
+    if (device.transferred() < kVerifyBlock) return false;
     const uint32_t count = std::min(kVerifyBlock, size - base);
     if (!blockMatches(image, base, count, device.InData(), range)) return false;
   }

@@ -39,8 +39,8 @@ void Parser::execute() {
   driveRecord = atapiDevice ? atapiDevice->SelectedDrive() : nullptr;
   const bool modelDrive = isModelDrive(driveRecord);
 
-  if (mtkDriver) mtkDriver->setResult(0);
-  if (atapiDevice) atapiDevice->resultCode = 0;
+  if (mtkDriver) mtkDriver->setResult(kResultSuccess);
+  if (atapiDevice) atapiDevice->resultCode = kResultSuccess;
 
   const bool haveImage = param.image && param.imageSize > 0;
   const bool descramble = !modelDrive && !param.useSerialPath && !param.plainImage;
@@ -86,7 +86,7 @@ void Parser::execute() {
     if (!success) atapiDevice->resultCode = kResultDownloadFailed;
     // The MTK and direct port sequences verify their own writes; the tray
     // cycles and the read-back below need the ATAPI device.
-    if (atapiDevice->resultCode == 0) {
+    if (atapiDevice->resultCode == kResultSuccess) {
       for (int32_t i = 0; i < param.trayCycles; ++i) {
         atapiDevice->EjectTray();
         atapiDevice->LoadTray();

@@ -9,15 +9,11 @@
 #include <functional>
 
 #include "atapi/drive_record.h"
+#include "atapi/flash_result.h"
 #include "update/flash_job.h"
 #include "ui/worker_thread.h"
 
 namespace tarvo {
-
-inline constexpr uint8_t kResultDownloadFailed = 42;
-inline constexpr uint8_t kResultVerifyFailed = 208;
-// The firmware backup asked for was not saved; nothing was written.
-inline constexpr uint8_t kResultBackupFailed = 43;
 
 // Part of the drive's idString that marks the drive with the F0/FA download.
 inline constexpr const char* kModelDriveId = "DVD RW QT-R270C";

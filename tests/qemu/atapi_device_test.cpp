@@ -96,13 +96,13 @@ TEST_F(GuestDrives, IdentificationReadsQemuTextsOfBothDrives) {
 TEST_F(GuestDrives, TestUnitReadyReportsNoMediumOnlyWithoutADisc) {
   select(emptyIndex);
   EXPECT_FALSE(device->TestUnitReady());
-  EXPECT_EQ(device->lastStatus, 0x02);
-  EXPECT_TRUE(device->SenseIs(0x02, 0x3A)) << int(device->senseKey) << "/" << int(device->asc);
+  EXPECT_EQ(device->lastStatus(), 0x02);
+  EXPECT_TRUE(device->SenseIs(0x02, 0x3A)) << int(device->senseKey()) << "/" << int(device->asc());
   EXPECT_TRUE(device->NoMedium());
 
   select(discIndex);
   EXPECT_TRUE(device->TestUnitReady());
-  EXPECT_EQ(device->senseKey, 0);
+  EXPECT_EQ(device->senseKey(), 0);
   EXPECT_FALSE(device->NoMedium());
 }
 
@@ -111,7 +111,7 @@ TEST_F(GuestDrives, EjectAndLoadMoveTheTrayAsGetEventStatusReportsIt) {
     SCOPED_TRACE(index == discIndex ? "with disc" : "without disc");
     select(index);
     EXPECT_FALSE(device->IsTrayOpen());
-    ASSERT_TRUE(device->EjectTray()) << int(device->senseKey) << "/" << int(device->asc);
+    ASSERT_TRUE(device->EjectTray()) << int(device->senseKey()) << "/" << int(device->asc());
     EXPECT_TRUE(device->IsTrayOpen());
     EXPECT_FALSE(device->TestUnitReady());
     EXPECT_TRUE(device->SenseIs(0x02, 0x3A)) << "QEMU says 3A/00 whether the tray is open or not";
@@ -127,12 +127,12 @@ TEST_F(GuestDrives, EjectOfALockedTrayIsRefusedWithTheDrivesSense) {
   select(discIndex);
   const uint8_t prevent[12] = {0x1E, 0, 0, 0, 0x01};
   const uint8_t allow[12] = {0x1E, 0, 0, 0, 0x00};
-  ASSERT_TRUE(device->SendCommand(prevent, 2, 0));
+  ASSERT_TRUE(device->SendCommand(prevent, ScsiDirection::None, 0));
   EXPECT_FALSE(device->EjectTray());
-  EXPECT_EQ(device->lastStatus, 0x02);
-  EXPECT_TRUE(device->SenseIs(0x02, 0x53)) << int(device->senseKey) << "/" << int(device->asc);
+  EXPECT_EQ(device->lastStatus(), 0x02);
+  EXPECT_TRUE(device->SenseIs(0x02, 0x53)) << int(device->senseKey()) << "/" << int(device->asc());
   EXPECT_FALSE(device->IsTrayOpen());
-  ASSERT_TRUE(device->SendCommand(allow, 2, 0));
+  ASSERT_TRUE(device->SendCommand(allow, ScsiDirection::None, 0));
   EXPECT_TRUE(device->TestUnitReady()) << "the disc stayed in";
 }
 

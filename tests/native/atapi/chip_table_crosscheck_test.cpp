@@ -56,10 +56,10 @@ std::vector<const sim::FlashChip*> chipsIdentifiedAs(uint8_t maker, uint8_t devi
 TEST(ChipTableCrossCheck, EveryRowIsAChipTheCatalogueKnowsOfTheNamedKindAndSize) {
   for (int row = 0; row < kFlashChipRows; ++row) {
     const auto& r = FlashChipTable[size_t(row)];
-    SCOPED_TRACE(::testing::Message() << "row " << row << " chip " << std::hex << int(r[0]) << "/" << int(r[1]));
-    const auto chips = chipsIdentifiedAs(r[0], r[1]);
+    SCOPED_TRACE(::testing::Message() << "row " << row << " chip " << std::hex << int(r.maker) << "/" << int(r.device));
+    const auto chips = chipsIdentifiedAs(r.maker, r.device);
     ASSERT_FALSE(chips.empty());
-    const ProfileFlash named = kProfileFlash[ProfileIndex[size_t(row)]];
+    const ProfileFlash named = kProfileFlash[FlashChipTable[size_t(row)].profile];
     if (named.kind == Named::None) continue;
     const bool fits = std::any_of(chips.begin(), chips.end(), [&](const sim::FlashChip* c) {
       return (c->kind == sim::FlashKind::Serial) == (named.kind == Named::Serial) &&

@@ -167,7 +167,9 @@ TEST(AtapiCommands, ReadFlashIdRules) {
       EXPECT_EQ(one.drive.log[1].cdb, df);
       EXPECT_EQ(one.drive.log[1].length, 128u);
     }
-    if (c.ok) EXPECT_EQ(0, std::memcmp(one.device->InData(), c.id.data(), 4));
+    if (c.ok) {
+      EXPECT_EQ(0, std::memcmp(one.device->InData(), c.id.data(), 4));
+    }
   }
 }
 

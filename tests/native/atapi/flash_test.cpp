@@ -22,20 +22,20 @@ uint32_t offsetOf(const Command& c) { return (uint32_t(c.cdb[3]) << 16) | (uint3
 TEST(FlashChipTable, RowsProfilesAndOffsetsAgreeWithTheStore) {
   // Rows sharing a profile are consecutive with one size; the store is the profiles end to end.
   for (int row = 1; row < kFlashChipRows; ++row) {
-    ASSERT_GE(ProfileIndex[size_t(row)], ProfileIndex[size_t(row - 1)]);
-    if (ProfileIndex[size_t(row)] == ProfileIndex[size_t(row - 1)]) {
+    ASSERT_GE(FlashChipTable[size_t(row)].profile, FlashChipTable[size_t(row - 1)].profile);
+    if (FlashChipTable[size_t(row)].profile == FlashChipTable[size_t(row - 1)].profile) {
       EXPECT_EQ(ProfileSize(row), ProfileSize(row - 1));
     }
   }
   for (int row = 0; row < kFlashChipRows; ++row) {
-    const size_t p = ProfileIndex[size_t(row)];
+    const size_t p = FlashChipTable[size_t(row)].profile;
     EXPECT_EQ(ProfileSize(row), release::kProfileSizes[p]) << row;
     EXPECT_EQ(ProfileOffset(row), release::profileOffset(p)) << row;
-    EXPECT_EQ(FlashChipTable[size_t(row)][2], 0);
+    EXPECT_EQ(FlashChipTable[size_t(row)].byte2, 0);
     const auto& r = FlashChipTable[size_t(row)];
-    EXPECT_EQ(FindChip(r[0], r[1], r[2], r[3]), row);  // no two rows share their bytes
+    EXPECT_EQ(FindChip(r.maker, r.device, r.byte2, r.platform), row);  // no two rows share their bytes
   }
-  EXPECT_EQ(ProfileIndex.back(), 41u);
+  EXPECT_EQ(FlashChipTable.back().profile, 41u);
   EXPECT_EQ(ProfileOffset(93) + ProfileSize(93), release::kProfileStoreSize);
 }
 
@@ -62,13 +62,13 @@ TEST(FlashChipTable, LookupAndUploadImageCases) {
     SCOPED_TRACE(c.row);
     EXPECT_EQ(FindChip(c.id[0], c.id[1], c.id[2], c.id[3]), c.row);
     if (c.row < 0) continue;
-    EXPECT_EQ(ProfileIndex[size_t(c.row)], c.profile);
+    EXPECT_EQ(FlashChipTable[size_t(c.row)].profile, c.profile);
     EXPECT_EQ(ProfileSize(c.row), c.size);
     EXPECT_EQ(ProfileOffset(c.row), c.offset);
     const uint8_t* loaded = one.device->LoadProfile(c.row);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(0, std::memcmp(loaded, store.data() + c.offset, c.size));
-    EXPECT_EQ(one.device->BuildUploadImage(c.row, c.id.data()), c.declared);
+    EXPECT_EQ(one.device->BuildUploadImage(c.row), c.declared);
     const uint8_t* out = one.device->OutData();
     EXPECT_EQ(0, std::memcmp(out, c.id.data(), 4));
     if (c.header == 6) {
@@ -259,6 +259,47 @@ TEST(ProfileFlash, UnknownChipSendsNoImageAndMissingIdStillFlashes) {
   const auto t = trace(one.drive.log);
   const std::vector<std::string> expected = {"TUR", "TUR", "STOP", "INQ", "ID", "W0/1000/00", "R0/1000", "C80/00"};
   EXPECT_EQ(t, expected);
+}
+
+TEST(ProfileFlash, FailureNamesTheChip) {
+  struct Case {
+    const char* name;
+    std::array<uint8_t, 4> id;
+    uint8_t failControl;  // WRITE BUFFER control byte that fails; 0xFF: none
+    bool banked;
+    const char* expected;  // part of FlashFailure(); empty: none
+  };
+  const Case cases[] = {
+      {"unknown chip", {0xBF, 0xD6, 0x00, 0x03}, 0xFF, false, "flash chip BF D6 00 03 (not in the flash chip table)"},
+      {"image write", {0xDA, 0xB5, 0x00, 0x01}, 0x00, false,
+       "did not reach the drive buffer intact; flash chip DA B5 00 01 (profile 8: parallel 2 Mbit Winbond W39L020)"},
+      {"commit", {0xBF, 0xD6, 0x00, 0x01}, 0x80, false,
+       "commit failed; flash chip BF D6 00 01 (profile 2: parallel 2 Mbit SST39SF020, SST39VF020)"},
+      {"bank commit, profile naming no chip", {0xDA, 0xC8, 0x00, 0x00}, 0x80, true,
+       "bank commit failed; flash chip DA C8 00 00 (profile 0)"},
+      {"no identification", {0, 0, 0, 0}, 0x80, false, "commit failed; flash chip no flash chip reported"},
+      {"success", {0xDA, 0xB5, 0x00, 0x01}, 0xFF, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedVirtualClock clock;
+    OneDrive one;
+    one.drive.flashId = c.id;
+    const uint8_t fail = c.failControl;
+    one.drive.hook = [fail](const Command& cmd, uint8_t*) -> std::optional<sim::ScsiReply> {
+      if (cmd.cdb[0] == 0x3B && cmd.cdb[9] == fail) return senseReply(0x03, 0x0C);
+      return std::nullopt;
+    };
+    const auto image = pattern(c.banked ? 0x20000 : 4096);
+    const uint32_t size = uint32_t(image.size());
+    const bool ok = c.banked ? one.device->FlashBanks(image.data(), size, 4096, false)
+                             : one.device->ProfileFlash(image.data(), size, false);
+    EXPECT_EQ(ok, std::string(c.expected).empty());
+    EXPECT_NE(one.device->FlashFailure().find(c.expected), std::string::npos) << one.device->FlashFailure();
+    if (ok) {
+      EXPECT_TRUE(one.device->FlashFailure().empty());
+    }
+  }
 }
 
 TEST(FlashBanks, BankOneThenBankZeroWithTheirCommitBytes) {

@@ -46,7 +46,7 @@ TEST(SgScsiHost, TakesEachSrNodeOnceInNumericOrder) {
   EXPECT_STREQ(dev.Drive(0)->vendor, "");  // SG_IO on a file fails: not identified
   ASSERT_TRUE(dev.SelectDrive(0));
   EXPECT_FALSE(dev.TestUnitReady());
-  EXPECT_EQ(dev.lastStatus, 0);
+  EXPECT_EQ(dev.lastStatus(), 0);
 }
 
 TEST(SgScsiHost, MissingNodeAndErrorCodes) {

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeFlashCase{"Parallel1MiB", {0xBF, 0xD8, 0x00, 0x05}, 0x100000},
                       WholeFlashCase{"H8With1MiB", {0xDA, 0xC8, 0x00, 0x00}, 0x100000},
                       WholeFlashCase{"Serial2MiB", {0xEF, 0x14, 0x00, 0x0D}, 0x200000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SimDriveFlash, ReadBackDifferenceInPiece100CostsOneAttempt) {
   ScopedVirtualClock clock;
@@ -164,7 +164,7 @@ TEST(SimDriveFlash, UnknownChipAndAVanishingDrive) {
     const double start = clock->seconds();
     EXPECT_FALSE(rig.device->ProfileFlash(image.data(), uint32_t(image.size()), false));
     EXPECT_EQ(rig.drive->commits(), 0);
-    EXPECT_EQ(rig.device->lastStatus, 0);
+    EXPECT_EQ(rig.device->lastStatus(), 0);
     EXPECT_LT(clock->seconds() - start, 60.0);
   }
 }

@@ -80,7 +80,8 @@ TEST(AtapiEnumeration, EqualKeysKeepTableOrderAndAtMostSixteenDrives) {
   std::vector<ScriptedDrive> d(18);
   std::vector<SimDriveSlot> slots;
   for (int i = 0; i < 18; ++i) {
-    d[size_t(i)].product = "P" + std::to_string(i);
+    d[size_t(i)].product = "P";
+    d[size_t(i)].product += std::to_string(i);
     slots.push_back(slotAt(&d[size_t(i)], 0, 0, 0, 0, std::string(1, char('C' + i)) + ":\\"));
   }
   auto dev = makeDevice(slots);
@@ -209,9 +210,13 @@ TEST(AtapiSelect, OpenFailureSetsLastErrorAndMinusOne) {
   EXPECT_EQ(dev.SelectedDrive(), nullptr);
   // A command with nothing open fails without reaching the drive, fields unchanged.
   d.log.clear();
-  dev.lastStatus = 77;
+  // The last command kept is the enumeration's good INQUIRY.
+  ASSERT_EQ(dev.lastStatus(), 1);
+  ASSERT_EQ(dev.lastCdb()[0], 0x12);
   EXPECT_FALSE(dev.TestUnitReady());
-  EXPECT_EQ(dev.lastStatus, 77);
+  EXPECT_EQ(dev.lastStatus(), 1);
+  EXPECT_EQ(dev.lastCdb()[0], 0x12);
+  EXPECT_EQ(dev.LastResult().category, CommandCategory::Good);
   EXPECT_TRUE(d.log.empty());
   EXPECT_FALSE(dev.SelectDrive(1));  // not present
   h->setOpenError(0, 0);
@@ -227,16 +232,21 @@ struct OutcomeCase {
   std::function<sim::ScsiReply()> reply;
   bool good;
   uint8_t lastStatus, key, asc, ascq;
+  CommandCategory category;
 };
 
 TEST(AtapiSendCommand, OutcomeTable) {
   const OutcomeCase cases[] = {
-      {"good", [] { sim::ScsiReply r; r.transferred = 8; return r; }, true, 1, 0, 0, 0},
-      {"sense", [] { return senseReply(0x02, 0x3A, 0x01); }, false, 2, 2, 0x3A, 1},
-      {"check condition without sense key", [] { return senseReply(0x00, 0x00); }, false, 0, 0, 0, 0},
-      {"garbage sense key bits", [] { auto r = senseReply(0xF5, 0x20); return r; }, false, 2, 5, 0x20, 0},
-      {"no answer", [] { sim::ScsiReply r; r.transportFailed = true; return r; }, false, 0, 0, 0, 0},
-      {"busy status", [] { sim::ScsiReply r; r.status = 0x08; return r; }, false, 0, 0, 0, 0},
+      {"good", [] { sim::ScsiReply r; r.transferred = 8; return r; }, true, 1, 0, 0, 0, CommandCategory::Good},
+      {"sense", [] { return senseReply(0x02, 0x3A, 0x01); }, false, 2, 2, 0x3A, 1, CommandCategory::Sense},
+      {"check condition without sense key", [] { return senseReply(0x00, 0x00); }, false, 0, 0, 0, 0,
+       CommandCategory::Status},
+      {"garbage sense key bits", [] { auto r = senseReply(0xF5, 0x20); return r; }, false, 2, 5, 0x20, 0,
+       CommandCategory::Sense},
+      {"no answer", [] { sim::ScsiReply r; r.transportFailed = true; return r; }, false, 0, 0, 0, 0,
+       CommandCategory::Transport},
+      {"busy status", [] { sim::ScsiReply r; r.status = 0x08; return r; }, false, 0, 0, 0, 0,
+       CommandCategory::Status},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,13 +255,14 @@ TEST(AtapiSendCommand, OutcomeTable) {
     auto reply = c.reply;
     one.drive.hook = [reply](const Command&, uint8_t*) -> std::optional<sim::ScsiReply> { return reply(); };
     const uint8_t cdb[12] = {0x4A, 1, 0, 0, 0x10, 0, 0, 0, 8, 0};
-    EXPECT_EQ(one.device->SendCommand(cdb, 1, 8), c.good);
-    EXPECT_EQ(one.device->lastStatus, c.lastStatus);
-    EXPECT_EQ(one.device->senseKey, c.key);
-    EXPECT_EQ(one.device->asc, c.asc);
-    EXPECT_EQ(one.device->ascq, c.ascq);
-    EXPECT_EQ(one.device->transferred, c.good ? 8u : 0u);
-    EXPECT_EQ(0, std::memcmp(one.device->lastCdb, cdb, 12));
+    EXPECT_EQ(one.device->SendCommand(cdb, ScsiDirection::In, 8), c.good);
+    EXPECT_EQ(one.device->lastStatus(), c.lastStatus);
+    EXPECT_EQ(one.device->LastResult().category, c.category);
+    EXPECT_EQ(one.device->senseKey(), c.key);
+    EXPECT_EQ(one.device->asc(), c.asc);
+    EXPECT_EQ(one.device->ascq(), c.ascq);
+    EXPECT_EQ(one.device->transferred(), c.good ? 8u : 0u);
+    EXPECT_EQ(0, std::memcmp(one.device->lastCdb(), cdb, 12));
   }
 }
 
@@ -261,12 +272,13 @@ TEST(AtapiSendCommand, CompletionAfterTheTimeoutFails) {
   one.device->SetCommandTimeout(120);
   one.drive.costMs = 121000;
   EXPECT_FALSE(one.device->TestUnitReady());
-  EXPECT_EQ(one.device->timedOut, 1);
-  EXPECT_EQ(one.device->lastStatus, 0);
-  EXPECT_NEAR(one.device->elapsed, 121.0, 0.01);
+  EXPECT_EQ(one.device->timedOut(), 1);
+  EXPECT_EQ(one.device->lastStatus(), 0);
+  EXPECT_EQ(one.device->LastResult().category, CommandCategory::TimedOut);
+  EXPECT_NEAR(one.device->elapsed(), 121.0, 0.01);
   one.drive.costMs = 119000;
   EXPECT_TRUE(one.device->TestUnitReady());
-  EXPECT_EQ(one.device->timedOut, 0);
+  EXPECT_EQ(one.device->timedOut(), 0);
 }
 
 TEST(AtapiSendCommand, ShortReplyLeavesNoStaleBytesAndOversizeIsRefused) {
@@ -280,14 +292,16 @@ TEST(AtapiSendCommand, ShortReplyLeavesNoStaleBytesAndOversizeIsRefused) {
     return r;
   };
   const uint8_t cdb[12] = {0x51, 0, 0, 0, 0, 0, 0, 1, 0, 0};
-  EXPECT_TRUE(one.device->SendCommand(cdb, 1, 256));
-  EXPECT_EQ(one.device->transferred, 1u);
+  EXPECT_TRUE(one.device->SendCommand(cdb, ScsiDirection::In, 256));
+  EXPECT_EQ(one.device->transferred(), 1u);
   EXPECT_EQ(one.device->InData()[0], 0x11);
   EXPECT_EQ(one.device->InData()[1], 0x00);
   EXPECT_EQ(one.device->InData()[255], 0x00);
   one.drive.log.clear();
-  EXPECT_FALSE(one.device->SendCommand(cdb, 1, 65537));
+  EXPECT_FALSE(one.device->SendCommand(cdb, ScsiDirection::In, 65537));
   EXPECT_TRUE(one.drive.log.empty());
+  EXPECT_EQ(one.device->LastResult().category, CommandCategory::NotSent);
+  EXPECT_EQ(one.device->lastStatus(), 0);
   EXPECT_EQ(one.device->InBE32(65533), 0u);  // would cross the buffer end
 }
 
@@ -310,7 +324,7 @@ TEST(AtapiSendCommand, Wow64SendsNoDataCommandsAsSixteenBytesIn) {
       EXPECT_EQ(cmd.direction, c.dir) << int(cmd.cdb[0]);
       EXPECT_EQ(cmd.length, c.length);
     }
-    EXPECT_EQ(one.device->transferred, c.length);
+    EXPECT_EQ(one.device->transferred(), c.length);
   }
 }
 

@@ -60,8 +60,8 @@ class Rig {
     // Group 0 fits the KORVANEX DVD RW DRIVE from 1.00 to 1.20.
     w.setRecord(0, 0, {"1.00", "1.20", "KORVANEX", "DVD RW DRIVE"});
     setOptions({{11, '1'}});
-    drives = {{"KORVANEX", "DVD RW DRIVE", "1.00"}, {"OTHERCO", "CD-ROM 52X", "2.10"},
-              {"KORVANEX", "DVD RW DRIVE", "1.10"}};
+    drives = {{"KORVANEX", "DVD RW DRIVE", "1.00", {}}, {"OTHERCO", "CD-ROM 52X", "2.10", {}},
+              {"KORVANEX", "DVD RW DRIVE", "1.10", {}}};
   }
   ~Rig() {
     main.reset();

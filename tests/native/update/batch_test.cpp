@@ -83,7 +83,7 @@ TEST(UpdateBatch, CompletionIsHeldBackUntilTheLastWorkerStarted) {
 TEST(UpdateBatch, SixteenDrivesAtOnce) {
   UpdateRig rig;
   rig.setOptions({{8, '1'}, {9, '1'}, {11, '1'}});
-  rig.drives.assign(16, SimDrive{"KORVANEX", "DVD RW DRIVE", "1.00"});
+  rig.drives.assign(16, SimDrive{"KORVANEX", "DVD RW DRIVE", "1.00", {}});
   TTarvoMain& w = rig.start();
   w.show();
   EXPECT_EQ(w.updateCount, 16);

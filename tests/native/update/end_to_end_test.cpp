@@ -304,7 +304,7 @@ TEST_P(EndToEnd, Runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Update, EndToEnd, ::testing::ValuesIn(kRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tarvo::test

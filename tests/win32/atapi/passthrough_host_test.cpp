@@ -181,7 +181,7 @@ TEST_F(PassThroughFixture, RequestBlockCarriesTheCommand) {
   EXPECT_EQ(b.sptd.DataBuffer, dev.InData());
   const uint8_t cdb[12] = {0x3C, 0x01, 0x01, 0x00, 0x10, 0x00, 0x00, 0x10, 0x00};
   EXPECT_EQ(0, std::memcmp(b.sptd.Cdb, cdb, 12));
-  EXPECT_EQ(dev.transferred, 4096u);
+  EXPECT_EQ(dev.transferred(), 4096u);
   dev.WriteDriveBuffer(0, 16, 0);
   EXPECT_EQ(fake.lastBlock.sptd.DataIn, 0);
   EXPECT_EQ(fake.lastBlock.sptd.DataBuffer, dev.OutData());
@@ -198,10 +198,10 @@ TEST_F(PassThroughFixture, SenseAreaAndWow64) {
   ASSERT_TRUE(dev.SelectDrive(0));
   d1.hook = [](const Command&, uint8_t*) -> std::optional<sim::ScsiReply> { return senseReply(0x02, 0x3A, 0x01); };
   EXPECT_FALSE(dev.TestUnitReady());
-  EXPECT_EQ(dev.lastStatus, 2);
-  EXPECT_EQ(dev.senseKey, 2);
-  EXPECT_EQ(dev.asc, 0x3A);
-  EXPECT_EQ(dev.ascq, 0x01);
+  EXPECT_EQ(dev.lastStatus(), 2);
+  EXPECT_EQ(dev.senseKey(), 2);
+  EXPECT_EQ(dev.asc(), 0x3A);
+  EXPECT_EQ(dev.ascq(), 0x01);
   EXPECT_EQ(fake.lastBlock.sptd.DataIn, 1);  // WOW64: no-data commands go as 16 bytes in
   EXPECT_EQ(fake.lastBlock.sptd.DataTransferLength, 16u);
   d1.hook = [](const Command&, uint8_t*) -> std::optional<sim::ScsiReply> {
@@ -210,7 +210,7 @@ TEST_F(PassThroughFixture, SenseAreaAndWow64) {
     return r;
   };
   EXPECT_FALSE(dev.TestUnitReady());
-  EXPECT_EQ(dev.lastStatus, 0);
+  EXPECT_EQ(dev.lastStatus(), 0);
   EXPECT_TRUE(fake.badBlocks.empty()) << fake.badBlocks.front();
 }
 
@@ -292,8 +292,8 @@ HMODULE WINAPI fakeLoadLibrary(LPCSTR name) {
 }
 FARPROC WINAPI fakeGetProcAddress(HMODULE, LPCSTR name) {
   const std::string n = name;
-  if (n == "GetASPI32SupportInfo" && !aspiFake.noSupport) return reinterpret_cast<FARPROC>(fakeSupportInfo);
-  if (n == "SendASPI32Command" && !aspiFake.noSend) return reinterpret_cast<FARPROC>(fakeSend);
+  if (n == "GetASPI32SupportInfo" && !aspiFake.noSupport) return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fakeSupportInfo));
+  if (n == "SendASPI32Command" && !aspiFake.noSend) return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(fakeSend));
   return nullptr;
 }
 BOOL WINAPI fakeFreeLibrary(HMODULE) {
@@ -373,13 +373,13 @@ TEST(AspiHostTest, ScanAndExecuteRequestBlock) {
   EXPECT_EQ(getLE32(s.data() + 16), uint32_t(uintptr_t(dev.InData())));
   EXPECT_EQ(getLE32(s.data() + 24), 0x9000u);
   EXPECT_EQ(s[48], 0x3C);
-  EXPECT_EQ(dev.transferred, 512u);
+  EXPECT_EQ(dev.transferred(), 512u);
   a.hook = [](const Command&, uint8_t*) -> std::optional<sim::ScsiReply> { return senseReply(0x06, 0x28); };
   EXPECT_FALSE(dev.TestUnitReady());
   EXPECT_EQ(aspiFake.lastExec[3], 0x40);
-  EXPECT_EQ(dev.lastStatus, 2);
-  EXPECT_EQ(dev.senseKey, 6);
-  EXPECT_EQ(dev.asc, 0x28);
+  EXPECT_EQ(dev.lastStatus(), 2);
+  EXPECT_EQ(dev.senseKey(), 6);
+  EXPECT_EQ(dev.asc(), 0x28);
   EXPECT_TRUE(aspiFake.bad.empty()) << aspiFake.bad.front();
   dev.CloseDrive();
   EXPECT_FALSE(dev.TestUnitReady());  // no address: fails without a request
@@ -403,7 +403,7 @@ TEST(AspiHostTest, SixteenDevicesAtMostAndPollingWithoutAnEvent) {
   dev.SetCommandTimeout(2);
   const double start = clock->seconds();
   EXPECT_FALSE(dev.TestUnitReady());
-  EXPECT_EQ(dev.lastStatus, 0);
+  EXPECT_EQ(dev.lastStatus(), 0);
   EXPECT_NEAR(clock->seconds() - start, 2.0, 0.01);
 }
 

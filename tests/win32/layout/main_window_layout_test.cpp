@@ -85,7 +85,9 @@ class WindowRig {
                            },
                            .fileReader = readFileFromDisk,
                            .updateHook = {},
-                           .wizardHook = {}};
+                           .wizardHook = {},
+                           .mtkDriverFactory = {},
+                           .serialDriverFactory = {}};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
   }
