@@ -42,9 +42,9 @@ constexpr size_t kInquiryRevisionOffset = 32;
 constexpr size_t kInquiryRevisionLength = 4;
 constexpr size_t kInquiryReplyLength = 36;
 
-// The version and response-format bytes and the additional lengths of the
+// The response-format bytes (with their flag bits) and the additional lengths of the
 // replies the maker's images carry (form A), and the shorter marker of form B.
-bool formAVersion(uint8_t b) { return b == '2' || b == '1' || b == '!'; }
+bool formAResponseFormat(uint8_t b) { return b == '2' || b == '1' || b == '!'; }
 bool formAAdditionalLength(uint8_t b) { return b == 0x1F || b == 0x5B || b == 0x8B; }
 
 std::filesystem::path pathOf(const std::string& name) {
@@ -120,7 +120,7 @@ void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image) {
   for (size_t c = 5; c <= n; ++c) {
     const uint8_t* p = image.data() + c - 5;  // bytes c-5 .. c-1
     const bool formA =
-        p[0] == kCdDvdDevice && p[1] == kRemovable && p[2] == 0x00 && formAVersion(p[3]) && formAAdditionalLength(p[4]);
+        p[0] == kCdDvdDevice && p[1] == kRemovable && p[2] == 0x00 && formAResponseFormat(p[3]) && formAAdditionalLength(p[4]);
     if (formA) {
       const size_t start = c - 5;
       // A reply cut off by the end of the image carries no revision.
@@ -135,7 +135,8 @@ void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image) {
       if (rev[0] != '0' && product != "BOOT" && !numeric) return;
       continue;
     }
-    // Form B: removable, version 0, then "23"; the reply starts one byte before
+    // Form B: removable, version 0, response format '2', additional length '3'
+    // (33h); the reply starts one byte before
     // (its peripheral byte is not tested).
     const bool formB = c >= 6 && p[0] == kRemovable && p[1] == 0x00 && p[2] == '2' && p[3] == '3';
     if (formB) {
