@@ -42,8 +42,8 @@ constexpr size_t kInquiryRevisionOffset = 32;
 constexpr size_t kInquiryRevisionLength = 4;
 constexpr size_t kInquiryReplyLength = 36;
 
-// The response-format bytes (with their flag bits) and the additional lengths of the
-// replies the maker's images carry (form A), and the shorter marker of form B.
+// The response-format bytes (with their flag bits) and the additional lengths
+// of the replies that the maker's images carry (form A).
 bool formAResponseFormat(uint8_t b) { return b == '2' || b == '1' || b == '!'; }
 bool formAAdditionalLength(uint8_t b) { return b == 0x1F || b == 0x5B || b == 0x8B; }
 
@@ -119,8 +119,8 @@ void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image) {
   };
   for (size_t c = 5; c <= n; ++c) {
     const uint8_t* p = image.data() + c - 5;  // bytes c-5 .. c-1
-    const bool formA =
-        p[0] == kCdDvdDevice && p[1] == kRemovable && p[2] == 0x00 && formAResponseFormat(p[3]) && formAAdditionalLength(p[4]);
+    const bool formA = p[0] == kCdDvdDevice && p[1] == kRemovable && p[2] == 0x00 && formAResponseFormat(p[3]) &&
+                       formAAdditionalLength(p[4]);
     if (formA) {
       const size_t start = c - 5;
       // A reply cut off by the end of the image carries no revision.
@@ -136,8 +136,7 @@ void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image) {
       continue;
     }
     // Form B: removable, version 0, response format '2', additional length '3'
-    // (33h); the reply starts one byte before
-    // (its peripheral byte is not tested).
+    // (33h); the reply starts one byte before (its peripheral byte is not tested).
     const bool formB = c >= 6 && p[0] == kRemovable && p[1] == 0x00 && p[2] == '2' && p[3] == '3';
     if (formB) {
       const size_t start = c - 6;
