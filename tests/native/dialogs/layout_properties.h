@@ -48,8 +48,8 @@ inline void expectSoundLayout(const ui::Form& form) {
     EXPECT_GE(b.left, area.left);
     EXPECT_GE(b.top, area.top);
     // A label that sizes itself to its text is as wide as the headless
-    // metrics make it, which are coarser than the real fonts: its right end is
-    // measured on real windows (the screenshots under Wine), not here.
+    // metrics make it, which are coarser than the real fonts: where its text
+    // ends shows on the real windows (the screenshots under Wine), not here.
     const auto* label = dynamic_cast<const ui::Label*>(c);
     if (!label || !label->autoSize()) {
       EXPECT_LE(b.right, area.right);

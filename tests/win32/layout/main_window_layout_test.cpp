@@ -85,7 +85,10 @@ class WindowRig {
                            },
                            .fileReader = readFileFromDisk,
                            .updateHook = {},
-                           .wizardHook = {}};
+                           .wizardHook = {},
+                           .mtkDriverFactory = {},
+                           .serialDriverFactory = {},
+                           .deviceNote = {}};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
   }
