@@ -20,7 +20,32 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool printable(uint8_t b) { return b >= 33 && b <= 126; }
+// An image file whose last 16 bytes are all printable (33..126: visible ASCII,
+// no space) is taken at its exact length; any other must have one of the
+// flash sizes below, in KiB.
+constexpr size_t kTailLength = 16;
+constexpr uint8_t kFirstPrintable = 33;
+constexpr uint8_t kLastPrintable = 126;
+constexpr uint64_t kKiB = 1024;
+constexpr std::array<uint64_t, 6> kFlashSizesKiB{128, 256, 320, 512, 1024, 2048};
+
+bool printable(uint8_t b) { return b >= kFirstPrintable && b <= kLastPrintable; }
+
+// The standard INQUIRY reply that a firmware image carries for its drive (SPC:
+// peripheral byte 0, removable byte 1, version 2, response format 3, additional
+// length 4, product at 16, revision at 32, 36 bytes in all).
+constexpr uint8_t kCdDvdDevice = 0x05;  // peripheral device type 5: CD/DVD
+constexpr uint8_t kRemovable = 0x80;    // RMB bit
+constexpr size_t kInquiryProductOffset = 16;
+constexpr size_t kInquiryProductLength = 16;
+constexpr size_t kInquiryRevisionOffset = 32;
+constexpr size_t kInquiryRevisionLength = 4;
+constexpr size_t kInquiryReplyLength = 36;
+
+// The response-format bytes (with their flag bits) and the additional lengths
+// of the replies that the maker's images carry (form A).
+bool formAResponseFormat(uint8_t b) { return b == '2' || b == '1' || b == '!'; }
+bool formAAdditionalLength(uint8_t b) { return b == 0x1F || b == 0x5B || b == 0x8B; }
 
 std::filesystem::path pathOf(const std::string& name) {
   return std::filesystem::path(std::u8string(name.begin(), name.end()));
@@ -135,41 +160,43 @@ bool hasSilentSwitch(const std::vector<std::string>& args) {
 }
 
 std::optional<uint32_t> imageLengthToUse(uint64_t length, std::span<const uint8_t, 16> tail) {
-  if (length < 16 || length > pkg::kImageAreaSize) return std::nullopt;
+  if (length < kTailLength || length > pkg::kImageAreaSize) return std::nullopt;
   if (std::all_of(tail.begin(), tail.end(), printable)) return uint32_t(length);
-  const uint64_t kib = length / 1024;
-  constexpr std::array<uint64_t, 6> allowed{128, 256, 320, 512, 1024, 2048};
-  if (std::find(allowed.begin(), allowed.end(), kib) == allowed.end()) return std::nullopt;
-  return uint32_t(kib * 1024);
+  const uint64_t kib = length / kKiB;
+  if (std::find(kFlashSizesKiB.begin(), kFlashSizesKiB.end(), kib) == kFlashSizesKiB.end()) return std::nullopt;
+  return uint32_t(kib * kKiB);
 }
 
 void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image) {
   const size_t n = image.size();
   auto revisionAt = [&](size_t start) {
-    return std::string_view(reinterpret_cast<const char*>(image.data() + start + 32), 4);
+    return std::string_view(reinterpret_cast<const char*>(image.data() + start + kInquiryRevisionOffset),
+                            kInquiryRevisionLength);
   };
   for (size_t c = 5; c <= n; ++c) {
     const uint8_t* p = image.data() + c - 5;  // bytes c-5 .. c-1
-    const bool formA = p[0] == 0x05 && p[1] == 0x80 && p[2] == 0x00 &&
-                       (p[3] == '2' || p[3] == '1' || p[3] == '!') &&
-                       (p[4] == 0x1F || p[4] == 0x5B || p[4] == 0x8B);
+    const bool formA = p[0] == kCdDvdDevice && p[1] == kRemovable && p[2] == 0x00 && formAResponseFormat(p[3]) &&
+                       formAAdditionalLength(p[4]);
     if (formA) {
       const size_t start = c - 5;
       // A reply cut off by the end of the image carries no revision.
-      if (start + 36 > n) continue;
+      if (start + kInquiryReplyLength > n) continue;
       const std::string_view rev = revisionAt(start);
       package.setNewRevision(0, rev);
-      std::string_view product(reinterpret_cast<const char*>(image.data() + start + 16), 16);
+      std::string_view product(reinterpret_cast<const char*>(image.data() + start + kInquiryProductOffset),
+                               kInquiryProductLength);
       while (!product.empty() && (product.back() == ' ' || product.back() == '\0')) product.remove_suffix(1);
       while (!product.empty() && product.front() == ' ') product.remove_prefix(1);
       const bool numeric = std::all_of(rev.begin() + 1, rev.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
       if (rev[0] != '0' && product != "BOOT" && !numeric) return;
       continue;
     }
-    const bool formB = c >= 6 && p[0] == 0x80 && p[1] == 0x00 && p[2] == '2' && p[3] == '3';
+    // Form B: removable, version 0, response format '2', additional length '3'
+    // (33h); the reply starts one byte before (its peripheral byte is not tested).
+    const bool formB = c >= 6 && p[0] == kRemovable && p[1] == 0x00 && p[2] == '2' && p[3] == '3';
     if (formB) {
       const size_t start = c - 6;
-      if (start + 36 > n) continue;
+      if (start + kInquiryReplyLength > n) continue;
       package.setNewRevision(0, revisionAt(start));
       return;
     }
@@ -178,8 +205,8 @@ void scanImageRevision(PackageWriter& package, std::span<const uint8_t> image) {
 
 bool loadImageFile(const FileRead& file, PackageWriter& package) {
   if (!file.exists || !file.readable || file.tooLarge) return false;
-  if (file.contents.size() != file.length || file.length < 16) return false;
-  std::span<const uint8_t, 16> tail(file.contents.data() + file.contents.size() - 16, 16);
+  if (file.contents.size() != file.length || file.length < kTailLength) return false;
+  std::span<const uint8_t, kTailLength> tail(file.contents.data() + file.contents.size() - kTailLength, kTailLength);
   const auto used = imageLengthToUse(file.length, tail);
   if (!used) return false;
   auto area = package.imageArea();

@@ -42,13 +42,19 @@ size_t stepCount(PathRecords records) {
 
 }  // namespace
 
+// The direct port path names a drive by its channel's I/O base and the value
+// of the ATA Device register that selects it (ATA: bits 7 and 5 set, bit 4
+// DEV chooses device 0 or 1).
+constexpr unsigned kSelectDevice0 = 0xA0;
+constexpr unsigned kSelectDevice1 = 0xB0;
+
 std::string driveListLine(const DriveRecord& d, AccessPath path, bool longRevisionMode) {
   char line[128];
   // Every text is bounded by its field, whatever the record holds.
   char idString[sizeof d.idString];
   snprintf(idString, sizeof idString, "%.*s", int(sizeof d.idString - 1), d.idString);
   if (path == AccessPath::DirectPort) {
-    snprintf(line, sizeof line, "[%04X/%02X] %.28s", unsigned(d.ioBase), d.lun != 0 ? 0xB0u : 0xA0u, idString);
+    snprintf(line, sizeof line, "[%04X/%02X] %.28s", unsigned(d.ioBase), d.lun != 0 ? kSelectDevice1 : kSelectDevice0, idString);
   } else if (path == AccessPath::Atapi && longRevisionMode) {
     snprintf(line, sizeof line, "%2d-%d-%d-%d %.2s%24s %8.*s", d.hostAdapter, d.pathId, d.target, d.lun, d.root, idString,
              int(sizeof d.longRevision - 1), d.longRevision);

@@ -125,7 +125,6 @@ class TTarvoMain : public ui::Form {
   // The startup asked for termination (also when a bad command-line argument
   // did, and the sequence went on); an update must not start afterwards.
   bool terminationRequested = false;
-  CommandLine commandLine;
   DriveList driveList;
 
   PackageWriter& package() { return package_; }

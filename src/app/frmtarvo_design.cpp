@@ -22,6 +22,8 @@ ui::Font fontOf(const char* name, int height, bool bold = false) {
 constexpr int kProgressTickMs = 100;
 // How long a self-closing message box stays open.
 constexpr int kAutoCloseMs = 2000;
+// The bar's design range: a percentage.
+constexpr int kDesignBarMax = 100;
 
 void place(ui::Control& c, int left, int top, int width, int height) { c.setBounds(left, top, width, height); }
 
@@ -88,7 +90,7 @@ void TTarvoMain::design() {
   }
 
   place(pbar, 16, 112, 429, 13);
-  pbar.setRange(0, 100);
+  pbar.setRange(0, kDesignBarMax);
   pbar.smooth = true;
 
   tmr.setInterval(kProgressTickMs);

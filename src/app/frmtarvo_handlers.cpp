@@ -42,12 +42,17 @@ bool TTarvoMain::entryFits(int entry) {
 
 namespace {
 
-// The revision labels after the text of lblUpdateMsg, 10 pixels apart, each
-// centred on its row.
+// The revision labels after the text of lblUpdateMsg, this many pixels apart,
+// each centred on its row: they follow the translated text whatever its length.
+constexpr int kRevisionGap = 10;
+
+// The register-level flash sequences report whole percents.
+constexpr int kPercentRange = 100;
+
 void layOutRevisionLabels(TTarvoMain& w) {
-  w.lblOldFW.setLeft(w.lblUpdateMsg.left() + w.lblUpdateMsg.width() + 10);
-  w.lblTo.setLeft(w.lblOldFW.left() + w.lblOldFW.width() + 10);
-  w.lblNewFW.setLeft(w.lblTo.left() + w.lblTo.width() + 10);
+  w.lblOldFW.setLeft(w.lblUpdateMsg.left() + w.lblUpdateMsg.width() + kRevisionGap);
+  w.lblTo.setLeft(w.lblOldFW.left() + w.lblOldFW.width() + kRevisionGap);
+  w.lblNewFW.setLeft(w.lblTo.left() + w.lblTo.width() + kRevisionGap);
   for (ui::Label* l : {&w.lblOldFW, &w.lblTo, &w.lblNewFW})
     l->setTop(w.lblUpdateMsg.top() + w.lblUpdateMsg.height() / 2 - l->height() / 2);
 }
@@ -133,11 +138,11 @@ void TTarvoMain::FormDestroy() {
 
 void TTarvoMain::onProgress(int32_t percent) {
   auto apply = [this, percent] {
-    pbar.setRange(0, 100);
+    pbar.setRange(0, kPercentRange);
     pbar.setStep(1);
     pbar.setPosition(percent);
     const int max = pbar.max() > 0 ? pbar.max() : 1;
-    lblPercent.setText(std::to_string(pbar.position() * 100 / max) + " %");
+    lblPercent.setText(std::to_string(pbar.position() * kPercentRange / max) + " %");
   };
   if (ui::toolkit().onWindowThread()) {
     apply();

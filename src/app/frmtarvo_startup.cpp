@@ -192,7 +192,7 @@ bool TTarvoMain::checkPowerSupply(bool silentSwitch) {
 void TTarvoMain::readCommandLineOptions() {
   // A bad argument asks for termination, but the sequence goes on: the
   // window still lists the drives, and no update may start afterwards.
-  commandLine = readCommandLine(env_.args, package_, globalSettings.imageCount, plainImage, env_.fileReader);
+  const CommandLine commandLine = readCommandLine(env_.args, package_, globalSettings.imageCount, plainImage, env_.fileReader);
   if (commandLine.silent) silent = 1;
   if (commandLine.terminationRequested) endProgram();
   // A silent run asks nothing and shows nothing: it updates every fitting

@@ -2,10 +2,15 @@
 
 namespace tarvo {
 
+namespace {
+// The picture's natural size: a standard 32x32 icon.
+constexpr int kIconSize = 32;
+}  // namespace
+
 void setDialogIcon(ui::Image& image) {
   image.setIcon(kDialogIcon);
-  image.setWidth(32);
-  image.setHeight(32);
+  image.setWidth(kIconSize);
+  image.setHeight(kIconSize);
 }
 
 void setDialogWindowIcon(ui::Form& form) { form.setIcon(kDialogIcon); }

@@ -4,30 +4,20 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/control.h"
-#include "ui/form.h"
+#include "dialogs/notice_dialog.h"
 
 namespace tarvo {
 
-class TEjectDisc : public ui::Form {
+class TEjectDisc : public NoticeDialog {
  public:
   explicit TEjectDisc(ui::Form* owner);
 
-  ui::Image& Image1;
-  ui::Label& Label1;
   ui::Label& Label2;
-  ui::Button& cmdOK;
   ui::Button& cmdCancel;
 
   // Remembers the caller's eject flag (null: the buttons write nothing).
-  void SetAnswer(uint8_t* answer) { answer_ = answer; }
-
-  void Translate(int32_t language);
-  void cmdOKClick();
-  void cmdCancelClick();
-
- private:
-  uint8_t* answer_ = nullptr;
+  void SetAnswer(uint8_t* answer) { setAnswer(answer); }
+  void cmdCancelClick() { cancelClick(); }
 };
 
 }  // namespace tarvo

@@ -1,23 +1,14 @@
 // TInvalidUser: the notice that the user lacks administrator rights.
 #pragma once
-#include <cstdint>
-
-#include "ui/control.h"
-#include "ui/form.h"
+#include "dialogs/notice_dialog.h"
 
 namespace tarvo {
 
-class TInvalidUser : public ui::Form {
+class TInvalidUser : public NoticeDialog {
  public:
   explicit TInvalidUser(ui::Form* owner);
 
-  ui::Image& Image1;
-  ui::Label& Label1;
   ui::Label& Label2;
-  ui::Button& cmdOK;
-
-  void Translate(int32_t language);
-  void cmdOKClick();
 };
 
 }  // namespace tarvo

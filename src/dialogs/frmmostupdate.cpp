@@ -1,45 +1,31 @@
 #include "dialogs/frmmostupdate.h"
 
-#include "dialogs/dialog_fonts.h"
-#include "dialogs/dialog_icon.h"
-#include "dialogs/notice_layout.h"
-
 namespace tarvo {
 
-TMostUpdate::TMostUpdate(ui::Form* owner)
-    : ui::Form("TMostUpdate", owner),
-      Image1(add<ui::Image>("Image1")),
-      Label1(add<ui::Label>("Label1")),
-      cmdOK(add<ui::Button>("cmdOK")) {
-  setNoticeFrame(*this, "Firmware Updater", 407, 105);
-  setDialogIcon(Image1);
-  Image1.setLeft(8);
-  Image1.setTop(8);
-  setBoldLabel(Label1, 56, 20, 337, 33, true, "This DVD drive does not need update.");
-  setPlainButton(cmdOK, 148, 68, "OK");
-  cmdOK.setDefault(true);
-  cmdOK.onClick = [this] { cmdOKClick(); };
-}
+namespace {
 
-void TMostUpdate::Translate(int32_t language) {
-  switch (languageOf(language)) {
-    case Language::Chinese:
-      setCaption(ownerCaption(*this, caption()));
-      Label1.setText("您的光碟機韌體已經是最新版本 !");
-      cmdOK.setText("確定");
-      break;
-    case Language::Japanese:
-      setCaption("ファームウェア　アップデータ");
-      setJapaneseFont(Label1, 9);
-      Label1.setText("DVDドライブのファームウェアは書き換え不要です。");
-      setJapaneseFont(cmdOK, 10);
-      break;
-    case Language::English:
-      setCaption("Firmware Updater");
-      break;
-  }
-}
+constexpr ControlTexts kTexts[] = {
+    {.control = "Label1",
+     .text = {.chinese = "您的光碟機韌體已經是最新版本 !",
+              .japanese = "DVDドライブのファームウェアは書き換え不要です。",
+              .english = nullptr},
+     .japanesePoints = 9},
+    {.control = "cmdOK", .text = {.chinese = "確定", .japanese = nullptr, .english = nullptr}, .japanesePoints = 10},
+};
 
-void TMostUpdate::cmdOKClick() { close(); }
+constexpr NoticeDesign kDesign{
+    .className = "TMostUpdate",
+    .client = {407, 105},
+    .imageTop = 8,
+    .label1 = {56, 20, 337, 33, true, "This DVD drive does not need update."},
+    .label2 = std::nullopt,
+    .ok = {148, 68, "OK"},
+    .cancel = std::nullopt,
+    .texts = kTexts,
+};
+
+}  // namespace
+
+TMostUpdate::TMostUpdate(ui::Form* owner) : NoticeDialog(owner, kDesign) {}
 
 }  // namespace tarvo

@@ -1,22 +1,12 @@
 // TNoProperDrive: the notice that no drive fitting this program was found.
 #pragma once
-#include <cstdint>
-
-#include "ui/control.h"
-#include "ui/form.h"
+#include "dialogs/notice_dialog.h"
 
 namespace tarvo {
 
-class TNoProperDrive : public ui::Form {
+class TNoProperDrive : public NoticeDialog {
  public:
   explicit TNoProperDrive(ui::Form* owner);
-
-  ui::Image& Image1;
-  ui::Label& Label1;
-  ui::Button& cmdOK;
-
-  void Translate(int32_t language);
-  void cmdOKClick();
 };
 
 }  // namespace tarvo

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/dialog_icon.h"
+#include "dialogs/dialog_texts.h"
 #include "dialogs/restart_buttons.h"
 
 namespace tarvo {
@@ -39,33 +40,29 @@ TReboot::TReboot(ui::Form* owner)
   cmdRebootNow.onClick = [this] { cmdRebootNowClick(); };
 }
 
-void TReboot::Translate(int32_t language) {
-  switch (languageOf(language)) {
-    case Language::Chinese:
-      setCaption("重新啟動警告");
-      Label1.setText("您的電腦必須重新啟動 !");
-      Label2.setText("      您需要重新啟動電腦,請先儲存目前所有的資料!");
-      cmdRebootLater.setText("稍後");
-      cmdRebootNow.setText("立即");
-      break;
-    case Language::Japanese:
-      setCaption("再起動警告");
-      setJapaneseFont(Label1, 9);
-      Label1.setText("システムを再起動する必要があります。 !");
-      setJapaneseFont(cmdRebootLater, 8);
-      cmdRebootLater.setText("あとで");
-      setJapaneseFont(cmdRebootNow, 8);
-      cmdRebootNow.setText("いま");
-      break;
-    case Language::English:
-      setCaption("Reboot Warning");
-      Label1.setText("Your computer needs to be rebooted.");
-      Label2.setText("A reboot is necesarry, and that all data should be saved.");
-      cmdRebootLater.setText("Later");
-      cmdRebootNow.setText("Now");
-      break;
-  }
-}
+namespace {
+
+constexpr CaptionTexts kCaption{.text = {.chinese = "重新啟動警告", .japanese = "再起動警告", .english = "Reboot Warning"}};
+
+// The English texts drop the design's accelerator marks and trailing space;
+// the Japanese second line keeps the design text.
+constexpr ControlTexts kTexts[] = {
+    {.control = "Label1",
+     .text = {.chinese = "您的電腦必須重新啟動 !",
+              .japanese = "システムを再起動する必要があります。 !",
+              .english = "Your computer needs to be rebooted."},
+     .japanesePoints = 9},
+    {.control = "Label2",
+     .text = {.chinese = "      您需要重新啟動電腦,請先儲存目前所有的資料!",
+              .japanese = nullptr,
+              .english = "A reboot is necesarry, and that all data should be saved."}},
+    {.control = "cmdRebootLater", .text = {.chinese = "稍後", .japanese = "あとで", .english = "Later"}, .japanesePoints = 8},
+    {.control = "cmdRebootNow", .text = {.chinese = "立即", .japanese = "いま", .english = "Now"}, .japanesePoints = 8},
+};
+
+}  // namespace
+
+void TReboot::Translate(int32_t language) { translateForm(*this, languageOf(language), kCaption, kTexts); }
 
 // The Close kind of the button closes the form after this: the result is Cancel.
 void TReboot::cmdRebootLaterClick() { close(); }

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/dialog_icon.h"
+#include "dialogs/dialog_texts.h"
 #include "dialogs/restart_buttons.h"
 
 namespace tarvo {
@@ -40,32 +41,30 @@ TRebootOLBA::TRebootOLBA(ui::Form* owner)
   cmdRebootOLBANow.onClick = [this] { cmdRebootOLBANowClick(); };
 }
 
-void TRebootOLBA::Translate(int32_t language) {
-  switch (languageOf(language)) {
-    case Language::Chinese:
-      setCaption("重新啟動警告");
-      Label1.setText("韌體更新已經完全成功 !");
-      Label2.setText("新的韌體在重新啟動之後才能正常運作.\n請關閉視窗作業系統並重新啟動.");
-      cmdRebootOLBANow.setText("重新啟動");
-      break;
-    case Language::Japanese:
-      setCaption("再起動警告");
-      setJapaneseFont(Label1, 9);
-      Label1.setText("ファームウェアのアップデートは、正常に終了しました。");
-      setJapaneseFont(Label2, 9);
-      Label2.setText(
-          "更新された内容は、コンピュータの再起動後有効になります。\nWindowsを終了し、コンピュータを再起動してください。");
-      setJapaneseFont(cmdRebootOLBANow, 8);
-      cmdRebootOLBANow.setText("再起動");
-      break;
-    case Language::English:
-      setCaption("Reboot Warning");
-      Label1.setText("The firmware has been successfully updated.");
-      Label2.setText("Please restart your computer to complete the installation.");
-      cmdRebootOLBANow.setText("Reboot");
-      break;
-  }
-}
+namespace {
+
+constexpr CaptionTexts kCaption{.text = {.chinese = "重新啟動警告", .japanese = "再起動警告", .english = "Reboot Warning"}};
+
+constexpr ControlTexts kTexts[] = {
+    {.control = "Label1",
+     .text = {.chinese = "韌體更新已經完全成功 !",
+              .japanese = "ファームウェアのアップデートは、正常に終了しました。",
+              .english = "The firmware has been successfully updated."},
+     .japanesePoints = 9},
+    {.control = "Label2",
+     .text = {.chinese = "新的韌體在重新啟動之後才能正常運作.\n請關閉視窗作業系統並重新啟動.",
+              .japanese = "更新された内容は、コンピュータの再起動後有効になります。\n"
+                          "Windowsを終了し、コンピュータを再起動してください。",
+              .english = "Please restart your computer to complete the installation."},
+     .japanesePoints = 9},
+    {.control = "cmdRebootOLBANow",
+     .text = {.chinese = "重新啟動", .japanese = "再起動", .english = "Reboot"},
+     .japanesePoints = 8},
+};
+
+}  // namespace
+
+void TRebootOLBA::Translate(int32_t language) { translateForm(*this, languageOf(language), kCaption, kTexts); }
 
 // The Yes kind of the button ends the dialog once this returns.
 void TRebootOLBA::cmdRebootOLBANowClick() { requestRestart(); }

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/dialog_icon.h"
+#include "dialogs/dialog_texts.h"
 #include "package/mode_rules.h"
 
 namespace tarvo {
@@ -47,53 +48,57 @@ TShowMsg::TShowMsg(ui::Form* owner)
   onClose = [this] { FormClose(); };
 }
 
+namespace {
+
+constexpr CaptionTexts kCaption{.text = {.chinese = "Warning", .japanese = "Warning", .english = "Warning"}};
+
+// The Japanese texts come in "MS Gothic" at the controls' present size.
+constexpr ControlTexts kTexts[] = {
+    {.control = "lblShowMsg",
+     .text = {.chinese = "您的光碟機韌體已經是最新版本 !\n您確定要繼續嗎 ?",
+              .japanese = "お客様のドライブのファームウェアはすでに最新バージョンになっています。 \n継続しますか？",
+              .english = "Your drive's Firmware is already the most updated !\nDo you wish to continue ?"},
+     .japanesePoints = kPresentSize},
+    {.control = "cmdYes", .text = {.chinese = "確定", .japanese = "はい", .english = "&Yes"}, .japanesePoints = kPresentSize},
+    {.control = "cmdNo", .text = {.chinese = "取消", .japanese = "いいえ", .english = "&No"}, .japanesePoints = kPresentSize},
+};
+
+// The size the question takes in Big5 when a mode asks for it in English.
+constexpr int kBig5Points = 9;
+// The form is as wide as the picture, the text and this margin.
+constexpr int kWidthBesideTheText = 34;
+// Half the gap between the two buttons.
+constexpr int kHalfButtonGap = 5;
+
+}  // namespace
+
 void TShowMsg::Translate(int32_t language, int32_t mode) {
   const ModeRules& rules = modeRules(mode);
+  const Language lang = languageOf(language);
   if (rules.questionTranslated) {
-    if (rules.questionBig5Font && languageOf(language) == Language::English) {
+    if (rules.questionBig5Font && lang == Language::English) {
       ui::Font f = lblShowMsg.font();
       f.charset = ui::kChineseBig5Charset;
-      f.setSize(9);
+      f.setSize(kBig5Points);
       lblShowMsg.setFont(f);
     }
-    setCaption("Warning");
-    switch (languageOf(language)) {
-      case Language::Chinese:
-        lblShowMsg.setText("您的光碟機韌體已經是最新版本 !\n您確定要繼續嗎 ?");
-        cmdYes.setText("確定");
-        cmdNo.setText("取消");
-        break;
-      case Language::Japanese:
-        setJapaneseFont(lblShowMsg);
-        setJapaneseFont(cmdYes);
-        setJapaneseFont(cmdNo);
-        lblShowMsg.setText(
-            "お客様のドライブのファームウェアはすでに最新バージョンになっています。 \n継続しますか？");
-        cmdYes.setText("はい");
-        cmdNo.setText("いいえ");
-        break;
-      case Language::English:
-        lblShowMsg.setText("Your drive's Firmware is already the most updated !\nDo you wish to continue ?");
-        cmdYes.setText("&Yes");
-        cmdNo.setText("&No");
-        break;
-    }
+    translateForm(*this, lang, kCaption, kTexts);
   }
   // The form follows its text: the label has sized itself, the buttons sit
   // 10 pixels apart around the middle.
-  const int width = Image1.width() + lblShowMsg.width() + 34;
+  const int width = Image1.width() + lblShowMsg.width() + kWidthBesideTheText;
   setClientWidth(width);
-  cmdYes.setLeft(width / 2 - cmdYes.width() - 5);
-  cmdNo.setLeft(width / 2 + 5);
+  cmdYes.setLeft(width / 2 - cmdYes.width() - kHalfButtonGap);
+  cmdNo.setLeft(width / 2 + kHalfButtonGap);
 }
 
 void TShowMsg::cmdYesClick() {
-  if (answer_) *answer_ = 1;
+  answer_.write(kAnswerConsent);
   close();
 }
 
 void TShowMsg::cmdNoClick() {
-  if (answer_) *answer_ = 0;
+  answer_.write(kAnswerRefuse);
   close();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dialogs/answer_byte.h"
 #include "ui/control.h"
 #include "ui/form.h"
 
@@ -19,7 +20,7 @@ class TShowMsg : public ui::Form {
   ui::Button& cmdNo;
 
   // Remembers the caller's continue flag (null: the buttons write nothing).
-  void SetAnswer(uint8_t* answer) { answer_ = answer; }
+  void SetAnswer(uint8_t* answer) { answer_.set(answer); }
   // Texts of the language where the mode translates the question (others keep the
   // design), then sizes the form to its text and centres the buttons.
   void Translate(int32_t language, int32_t mode);
@@ -29,7 +30,7 @@ class TShowMsg : public ui::Form {
   void FormClose();
 
  private:
-  uint8_t* answer_ = nullptr;
+  AnswerByte answer_;
 };
 
 }  // namespace tarvo

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_fonts.h"
 #include "dialogs/dialog_icon.h"
+#include "dialogs/dialog_texts.h"
 
 namespace tarvo {
 
@@ -70,52 +71,46 @@ TUpdateCfm::TUpdateCfm(ui::Form* owner)
   cmdCancel.onClick = [this] { cmdCancelClick(); };
 }
 
-void TUpdateCfm::Translate(int32_t language) {
-  switch (languageOf(language)) {
-    case Language::Chinese:
-      setCaption("更新確認 ...");
-      Label1.setText("您按了更新的按鈕以後 , 您所選擇的光碟機托盤會退出 , 然後這個程式將更新韌體");
-      Label2.setText("韌體資訊");
-      Label3.setText("目前");
-      Label4.setText("更新後");
-      Label5.setText("版本");
-      cmdOK.setText("更新");
-      cmdCancel.setText("取消");
-      break;
-    case Language::Japanese:
-      setCaption("ファームウェアの確認");
-      for (ui::Label* l : {&Label1, &Label2, &Label3, &Label4, &Label5}) setJapaneseFont(*l, 9);
-      Label1.setText(
-          "ファームウェアのアップデートを行います。\n[アップデート]ボタンをクリックすると、対象ドライブがイジェクトされアップデートが開始されます。");
-      Label2.setText("ファームウェアの確認");
-      Label3.setText("現在");
-      Label4.setText("アップデート");
-      Label5.setText("Version");
-      setJapaneseFont(cmdOK, 8);
-      cmdOK.setText("アップデート");
-      setJapaneseFont(cmdCancel, 8);
-      cmdCancel.setText("キャンセル");
-      break;
-    case Language::English:
-      setCaption("Update Confirm ...");
-      Label1.setText("Do not open the drive while the update is running.\nClick the Update button to start the Update.");
-      Label2.setText("FW Information");
-      Label3.setText("Current");
-      Label4.setText("After Updating");
-      Label5.setText("Version");
-      cmdOK.setText("Update");
-      cmdCancel.setText("Cancel");
-      break;
-  }
-}
+namespace {
+
+constexpr CaptionTexts kCaption{
+    .text = {.chinese = "更新確認 ...", .japanese = "ファームウェアの確認", .english = "Update Confirm ..."}};
+
+// The revisions and the arrow are the caller's: no row touches them. The
+// English Label2 has a capital I where the design has a small one.
+constexpr ControlTexts kTexts[] = {
+    {.control = "Label1",
+     .text = {.chinese = "您按了更新的按鈕以後 , 您所選擇的光碟機托盤會退出 , 然後這個程式將更新韌體",
+              .japanese = "ファームウェアのアップデートを行います。\n"
+                          "[アップデート]ボタンをクリックすると、対象ドライブがイジェクトされアップデートが開始されます。",
+              .english = "Do not open the drive while the update is running.\n"
+                         "Click the Update button to start the Update."},
+     .japanesePoints = 9},
+    {.control = "Label2",
+     .text = {.chinese = "韌體資訊", .japanese = "ファームウェアの確認", .english = "FW Information"},
+     .japanesePoints = 9},
+    {.control = "Label3", .text = {.chinese = "目前", .japanese = "現在", .english = "Current"}, .japanesePoints = 9},
+    {.control = "Label4",
+     .text = {.chinese = "更新後", .japanese = "アップデート", .english = "After Updating"},
+     .japanesePoints = 9},
+    {.control = "Label5", .text = {.chinese = "版本", .japanese = "Version", .english = "Version"}, .japanesePoints = 9},
+    {.control = "cmdOK", .text = {.chinese = "更新", .japanese = "アップデート", .english = "Update"}, .japanesePoints = 8},
+    {.control = "cmdCancel",
+     .text = {.chinese = "取消", .japanese = "キャンセル", .english = "Cancel"},
+     .japanesePoints = 8},
+};
+
+}  // namespace
+
+void TUpdateCfm::Translate(int32_t language) { translateForm(*this, languageOf(language), kCaption, kTexts); }
 
 void TUpdateCfm::cmdOKClick() {
-  if (answer_) *answer_ = 1;
+  answer_.write(kAnswerConsent);
   close();
 }
 
 void TUpdateCfm::cmdCancelClick() {
-  if (answer_) *answer_ = 0;
+  answer_.write(kAnswerRefuse);
   close();
 }
 

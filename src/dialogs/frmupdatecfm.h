@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dialogs/answer_byte.h"
 #include "ui/control.h"
 #include "ui/form.h"
 
@@ -26,14 +27,14 @@ class TUpdateCfm : public ui::Form {
   ui::Button& cmdOK;
   ui::Button& cmdCancel;
 
-  void SetAnswer(uint8_t* answer) { answer_ = answer; }
+  void SetAnswer(uint8_t* answer) { answer_.set(answer); }
   // Texts of the language; the revisions and the arrow stay as they are.
   void Translate(int32_t language);
   void cmdOKClick();
   void cmdCancelClick();
 
  private:
-  uint8_t* answer_ = nullptr;
+  AnswerByte answer_;
 };
 
 }  // namespace tarvo

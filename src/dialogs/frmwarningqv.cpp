@@ -52,12 +52,12 @@ TfrmWarning::TfrmWarning(ui::Form* owner)
 }
 
 void TfrmWarning::cmdOKClick() {
-  if (answer_) *answer_ = 1;
+  answer_.write(kAnswerConsent);
   close();
 }
 
 void TfrmWarning::cmdCancelClick() {
-  if (answer_) *answer_ = 0;
+  answer_.write(kAnswerRefuse);
   close();
 }
 

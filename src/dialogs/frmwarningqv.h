@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "dialogs/answer_byte.h"
 #include "ui/control.h"
 #include "ui/form.h"
 
@@ -20,12 +21,12 @@ class TfrmWarning : public ui::Form {
   ui::Button& cmdOK;
   ui::Button& cmdCancel;
 
-  void SetAnswer(uint8_t* answer) { answer_ = answer; }
+  void SetAnswer(uint8_t* answer) { answer_.set(answer); }
   void cmdOKClick();
   void cmdCancelClick();
 
  private:
-  uint8_t* answer_ = nullptr;
+  AnswerByte answer_;
 };
 
 }  // namespace tarvo

@@ -4,10 +4,15 @@
 
 namespace tarvo {
 
+namespace {
+// The restart dialogs' buttons are all of the design's button height.
+constexpr int kButtonHeight = 25;
+}  // namespace
+
 void setRestartButton(ui::Button& button, ui::ButtonKind kind, int left, int top, int width,
                       const std::string& text, const std::string& hint) {
   button.setKind(kind);
-  button.setBounds(left, top, width, 25);
+  button.setBounds(left, top, width, kButtonHeight);
   button.setText(text);
   button.setHint(hint);
   button.setFontStyle(true);

@@ -121,6 +121,9 @@ bool Control::showing() const {
 int Control::formLeft() const { return left_ + (parent_ ? parent_->formLeft() : 0); }
 int Control::formTop() const { return top_ + (parent_ ? parent_->formTop() : 0); }
 
+// The size of a new control is the toolkit's default for its kind (the VCL
+// component's), kept until the form places it.
+
 // Label
 
 Label::Label(Form& form, std::string name, Control* parent)

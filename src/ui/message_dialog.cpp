@@ -38,7 +38,9 @@ std::unique_ptr<Form> createMessageDialog(const std::string& text, DialogType ty
 std::unique_ptr<Form> buildMessageForm(const std::string& className, const std::string& caption,
                                        Icon icon, const std::string& text, unsigned buttons,
                                        Form* owner) {
-  constexpr int kMargin = 8, kIcon = 32, kButtonW = 75, kButtonH = 25, kGap = 8;
+  // The toolkit's message dialog: 8-pixel margins, a 32x32 icon with 10 pixels
+  // before the text, its standard 75x25 buttons 8 pixels apart.
+  constexpr int kMargin = 8, kIcon = 32, kIconTextGap = 10, kButtonW = 75, kButtonH = 25, kGap = 8;
   auto form = std::make_unique<Form>(className, owner);
   Form& f = *form;
   f.setBorderStyle(BorderStyle::Dialog);
@@ -47,7 +49,7 @@ std::unique_ptr<Form> buildMessageForm(const std::string& className, const std::
   f.setCaption(caption);
   Font font;
   font.name = "Tahoma";
-  font.height = -11;
+  font.setSize(8);  // height -11 at 96 pixels per inch
   f.setFont(font);
 
   int textLeft = kMargin;
@@ -56,7 +58,7 @@ std::unique_ptr<Form> buildMessageForm(const std::string& className, const std::
     Image& img = f.add<Image>("Image");
     img.setBounds(kMargin, kMargin, kIcon, kIcon);
     img.setIcon(icon);
-    textLeft = kMargin + kIcon + 10;
+    textLeft = kMargin + kIcon + kIconTextGap;
     iconHeight = kIcon;
   }
   Label& msg = f.add<Label>("Message");

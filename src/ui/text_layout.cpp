@@ -4,13 +4,21 @@
 
 namespace tarvo::ui {
 
+namespace {
+// A point is 1/72 inch; the forms are designed for the screen's 96 pixels per
+// inch (Windows' "normal size" setting), as the toolkit converts them.
+constexpr int kPointsPerInch = 72;
+constexpr int kPixelsPerInch = 96;
+}  // namespace
+
 int Font::size() const {
-  // points = pixels * 72 / 96, rounded to nearest.
+  // Rounded to the nearest point.
   int px = pixelHeight();
-  return (px * 72 + 48) / 96;
+  return (px * kPointsPerInch + kPixelsPerInch / 2) / kPixelsPerInch;
 }
 
-void Font::setSize(int points) { height = -((points * 96 + 36) / 72); }
+// A negative height asks for the character height without the internal leading.
+void Font::setSize(int points) { height = -((points * kPixelsPerInch + kPointsPerInch / 2) / kPointsPerInch); }
 
 std::u32string decodeUtf8(std::string_view s) {
   std::u32string out;

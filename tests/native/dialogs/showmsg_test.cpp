@@ -14,14 +14,16 @@ const char* const kChineseText = "您的光碟機韌體已經是最新版本 !\n
 const char* const kJapaneseText =
     "お客様のドライブのファームウェアはすでに最新バージョンになっています。 \n継続しますか？";
 
-// Sizing holds whatever the texts: width from the picture and the label, the
-// buttons 10 px apart around the middle.
+// The form follows its text, whatever the language or mode: the text ends the
+// same 6 pixels before the form's right edge (the form is the 32-pixel picture,
+// the text and 34 pixels wide, and the text starts at 60), and the two buttons
+// stand 10 pixels apart around the middle (half the width rounded down).
 void expectSizedAndCentred(const TShowMsg& d) {
-  const int width = d.Image1.width() + d.lblShowMsg.width() + 34;
-  EXPECT_EQ(d.clientWidth(), width);
-  EXPECT_EQ(d.cmdYes.left(), width / 2 - 77 - 5);
-  EXPECT_EQ(d.cmdNo.left(), width / 2 + 5);
-  EXPECT_EQ(d.cmdNo.left() - (d.cmdYes.left() + d.cmdYes.width()), 10);
+  EXPECT_EQ(d.clientWidth() - (d.lblShowMsg.left() + d.lblShowMsg.width()), 6);
+  const int middle = d.clientWidth() / 2;
+  EXPECT_EQ(middle - (d.cmdYes.left() + d.cmdYes.width()), 5);
+  EXPECT_EQ(d.cmdNo.left() - middle, 5);
+  EXPECT_EQ(d.cmdYes.top(), d.cmdNo.top());
 }
 
 TEST_F(DialogTest, ShowMsgTranslateByLanguageAndMode) {
@@ -135,7 +137,7 @@ TEST_F(DialogTest, ShowMsgInMode5KeepsTheDesignAndIsSized) {
   const ui::FormView& v = tk.transcript()[1];
   EXPECT_EQ(v.caption, "ShowMsg");
   EXPECT_EQ(v.texts(), (std::vector<std::string>{kDesignText, "&Yes", "&No"}));
-  EXPECT_EQ(d.clientWidth(), 32 + d.lblShowMsg.width() + 34);
+  expectSizedAndCentred(d);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // update), E: OTHERCO CD-ROM (not fitting), F: KORVANEX 1.10 (already at the
 // package's revision). The list shows them in that order (entries 0, 1, 2).
 #include <functional>
+#include <utility>
 
 #include "update/parser.h"
 #include "update_fixture.h"
@@ -18,9 +19,34 @@ using ui::UserAction;
 
 enum class Start { EntryD, EntryF, Show, Construct };
 
+// The package options a row sets, by name. Every row's package carries one
+// image (option 11); an option not named is '0'.
+struct NamedOptions {
+  char mode = '0';               // option 1
+  char language = '0';           // option 2
+  bool checkDiscAndTray = false;  // option 5
+  bool offerRestart = false;      // option 7
+  bool unattended = false;        // option 8
+  bool exitWhenDone = false;      // option 9
+  bool showSuccess = false;       // option 14
+  bool restartDialog = false;     // option 15
+  bool askSameVersion = false;    // option 17
+  bool skipSameVersion = false;   // option 18
+  bool verify = false;            // option 19
+};
+
+Options optionsOf(const NamedOptions& o) {
+  Options options{{1, o.mode}, {2, o.language}, {11, '1'}};
+  const std::pair<int, bool> flags[] = {{5, o.checkDiscAndTray}, {7, o.offerRestart}, {8, o.unattended},
+                                        {9, o.exitWhenDone},      {14, o.showSuccess},  {15, o.restartDialog},
+                                        {17, o.askSameVersion},  {18, o.skipSameVersion}, {19, o.verify}};
+  for (const auto& [number, on] : flags) options[number] = on ? '1' : '0';
+  return options;
+}
+
 struct Row {
   const char* name;
-  Options options;
+  NamedOptions options;
   Start start = Start::EntryD;
   std::vector<UserAction> answers = {};
   std::vector<std::string> dialogs = {};
@@ -44,234 +70,409 @@ void failWrites(UpdateRig& rig, size_t drive) {
   rig.simDrives[drive]->addFault(r);
 }
 
-// Options by number: 1 mode, 4 ask before downgrade, 5 check disc and tray,
-// 7 offer restart, 8 unattended, 9 exit when done, 11 image count, 14 show
-// success, 15 restart dialog, 17 ask before same version, 18 skip same
-// version, 19 verify.
 const Row kRows[] = {
-    {"Mode0UpdatesTheSelectedDriveAndStaysOpen", {{11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10", 0, false,
-     {}, {},
-     [](UpdateRig& rig) {
-       TTarvoMain& w = *rig.main;
-       EXPECT_EQ(w.lblMsg.text(), "Done.");
-       EXPECT_EQ(w.lblPercent.text(), "100 %");
-       EXPECT_EQ(w.pbar.position(), 360);
-       EXPECT_TRUE(w.cmdUpdate.enabled());
-       EXPECT_TRUE(w.cmdClose.enabled());
-       EXPECT_EQ(w.updateDone, 1);
-       EXPECT_EQ(rig.count(2, 0x3B), 0u);  // F was not part of the batch
-     }},
-    {"SuccessMessageThenExit", {{9, '1'}, {11, '1'}, {14, '1'}}, Start::EntryD, {press("OK")},
-     {"box:Information"}, kNewRevision, "1.10", 0, true, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_EQ(rig.lastBox()->control("Message")->text, "Firmware has been updated successfully !");
-     }},
-    {"SameVersionAskedAndDeclinedEndsTheProgram", {{11, '1'}, {17, '1'}}, Start::EntryF, {press("No")}, {"TShowMsg"},
-     "1.00", "1.10", 0, true, {}, {},
-     [](UpdateRig& rig) { EXPECT_EQ(rig.writes(2), 0u); }},
-    {"SameVersionAskedAndAccepted", {{11, '1'}, {17, '1'}}, Start::EntryF, {press("Yes")}, {"TShowMsg"}, "1.00",
-     "1.10", 0, false, {}, {},
-     [](UpdateRig& rig) { EXPECT_GT(rig.writes(2), 0u); }},
-    {"ShowMsgClosedIsNoConsent", {{11, '1'}, {17, '1'}}, Start::EntryF, {UserAction::close()}, {"TShowMsg"}, "1.00",
-     "1.10", 0, true, {}, {},
-     [](UpdateRig& rig) { EXPECT_EQ(rig.writes(2), 0u); }},
-    {"Mode1SameVersionShowsMostUpdateAndEnds", {{1, '1'}, {11, '1'}, {17, '1'}}, Start::EntryF, {press("OK")},
-     {"TMostUpdate"}, "1.00", "1.10", 0, true},
-    {"Mode3WarningCancelledKeepsTheWindow", {{1, '3'}, {11, '1'}}, Start::EntryD, {press("Cancel")},
-     {"TfrmWarning"}, "1.00", "1.10", 0, false, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_EQ(rig.writes(0), 0u);
-       EXPECT_FALSE(rig.main->batchRunning());
-       EXPECT_TRUE(rig.main->cmdUpdate.enabled());
-     }},
-    {"Mode3WarningAcceptedUpdates", {{1, '3'}, {11, '1'}}, Start::EntryD, {press("cmdOK")}, {"TfrmWarning"},
-     kNewRevision, "1.10"},
-    {"Mode1ConfirmsThenEjectsTheDiscAndFlashesWithTheTrayOpen", {{1, '1'}, {5, '1'}, {11, '1'}}, Start::EntryD,
-     {press("cmdOK"), press("OK")}, {"TUpdateCfm", "TEjectDisc"}, kNewRevision, "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; }, {},
-     [](UpdateRig& rig) {
-       const auto cfm = rig.dialogs()[0];
-       EXPECT_EQ(cfm.control("lblOldFW")->text, "1.00");
-       EXPECT_EQ(cfm.control("lblNewFW")->text, kNewRevision);
-     }},
-    {"Mode1EjectCancelledFlashesWithTheDiscInside", {{1, '1'}, {5, '1'}, {11, '1'}}, Start::EntryD,
-     {press("cmdOK"), press("Cancel")}, {"TUpdateCfm", "TEjectDisc"}, kNewRevision, "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; }, {},
-     [](UpdateRig& rig) { EXPECT_TRUE(rig.simDrives[0]->discPresent()); }},
-    {"Mode1ConfirmationDeclinedEndsWithoutFlash", {{1, '1'}, {11, '1'}}, Start::EntryD, {press("Cancel")},
-     {"TUpdateCfm"}, "1.00", "1.10", 0, true},
-    {"Mode0DiscIsEjectedAndTheUserRemovesIt", {{5, '1'}, {11, '1'}}, Start::EntryD, {}, {"TMessageForm"},
-     kNewRevision, "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; }, {},
-     [](UpdateRig& rig) {
-       const auto warning = rig.dialogs()[0];
-       EXPECT_EQ(warning.control("Message")->text, "Please remove the disc.");
-       EXPECT_FALSE(rig.simDrives[0]->discPresent());
-     },
-     [](UpdateRig& rig) {
-       rig.tk.answer(UserAction::act([&rig](ui::Form& f) {
-         rig.simDrives[0]->removeDisc();  // the tray is out: the user takes the disc
-         f.pressEnter();
-       }));
-     }},
-    {"Mode0LockedDiscIsWarnedAboutUntilRemovedByHand", {{5, '1'}, {11, '1'}}, Start::EntryD, {},
-     {"TMessageForm", "TMessageForm"}, kNewRevision, "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; }, {},
-     [](UpdateRig& rig) {
-       for (const auto& warning : rig.dialogs())
-         EXPECT_EQ(warning.control("Message")->text.rfind("Disc detected in drive. Unable to eject the disc", 0), 0u);
-     },
-     [](UpdateRig& rig) {
-       rig.simDrives[0]->setLocked(true);
-       rig.tk.answer(UserAction::enter());  // the first time the user does nothing
-       rig.tk.answer(UserAction::act([&rig](ui::Form& f) {
-         rig.simDrives[0]->setLocked(false);
-         rig.simDrives[0]->removeDisc();  // by hand
-         f.pressEnter();
-       }));
-     }},
-    {"NobodyToRemoveTheDiscEndsTheCommandWithoutFlash", {{5, '1'}, {11, '1'}}, Start::EntryD, {}, {"TMessageForm"},
-     "1.00", "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; }, {},
-     [](UpdateRig& rig) {
-       EXPECT_EQ(rig.writes(0), 0u);
-       EXPECT_FALSE(rig.simDrives[0]->trayOpen());  // left closed, as found
-       EXPECT_FALSE(rig.main->batchRunning());
-     },
-     [](UpdateRig& rig) {
-       rig.tk.setUserPresent(false);
-       rig.tk.answer(UserAction::enter());
-     }},
-    {"Mode0EmptyOpenTrayIsClosedWithoutWarning", {{5, '1'}, {11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10",
-     0, false, [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.trayOpen = true; }; }, {},
-     [](UpdateRig& rig) {
-       // START STOP UNIT with LoEj: loads (Start set), never an eject.
-       int loads = 0, ejects = 0;
-       for (const auto& c : rig.simDrives[0]->log())
-         if (c.opcode() == 0x1B && (c.cdb[4] & 0x02)) ++((c.cdb[4] & 0x01) ? loads : ejects);
-       EXPECT_GE(loads, 1);
-       EXPECT_EQ(ejects, 0);
-       EXPECT_FALSE(rig.simDrives[0]->trayOpen());
-     }},
-    {"BackgroundFormatStoppedWithFiveCommands", {{11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) {
-       d.tune = [](sim::DriveConfig& c) {
-         c.discPresent = true;
-         c.backgroundFormat = 2;
-         c.closeAttemptsToStop = 5;
-       };
-     },
-     {}, [](UpdateRig& rig) { EXPECT_EQ(rig.count(0, 0x5B), 5u); }},
-    {"BackgroundFormatStopsAfterElevenCommands", {{11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10", 0, false,
-     [](SimDrive& d, SimDrive&) {
-       d.tune = [](sim::DriveConfig& c) {
-         c.discPresent = true;
-         c.backgroundFormat = 2;
-         c.closeAttemptsToStop = 50;
-       };
-     },
-     {}, [](UpdateRig& rig) { EXPECT_EQ(rig.count(0, 0x5B), 11u); }},
-    {"UnattendedSkipsTheCurrentDriveWithSkipSameVersion", {{8, '1'}, {11, '1'}, {18, '1'}}, Start::Show, {}, {},
-     kNewRevision, "1.10", 0, false, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_EQ(rig.writes(2), 0u);
-       EXPECT_GT(rig.writes(0), 0u);
-     }},
-    {"UnattendedUpdatesEveryFittingDrive", {{8, '1'}, {9, '1'}, {11, '1'}}, Start::Show, {}, {}, kNewRevision,
-     "1.10", 0, true, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_GT(rig.writes(0), 0u);
-       EXPECT_GT(rig.writes(2), 0u);
-       EXPECT_EQ(rig.writes(1), 0u);
-     }},
-    {"Mode4LatestDriveQuestionClosesItselfAndTheDriveIsSkipped", {{1, '4'}, {8, '1'}, {11, '1'}, {17, '1'}},
-     Start::Show, {UserAction::wait()}, {"TShowMsg"}, kNewRevision, "1.10", 0, false, {}, {},
-     [](UpdateRig& rig) {
-       const auto q = rig.dialogs()[0];
-       EXPECT_DOUBLE_EQ(q.closedAtMs - q.shownAtMs, 2000);
-       EXPECT_EQ(rig.writes(2), 0u);
-       EXPECT_GT(rig.writes(0), 0u);
-     }},
-    {"Mode6RestartOfferedGives3010WithoutRestart", {{1, '6'}, {7, '1'}, {8, '1'}, {11, '1'}, {18, '1'}}, Start::Show,
-     {UserAction::wait()}, {"TReboot"}, kNewRevision, "1.10", 3010, true, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_DOUBLE_EQ(rig.dialogs()[0].closedAtMs - rig.dialogs()[0].shownAtMs, 2000);
-       EXPECT_TRUE(rig.fake.exitWindowsCalls().empty());
-     }},
-    {"Mode4RestartDialogClosesItselfAndRestarts", {{1, '4'}, {7, '1'}, {8, '1'}, {11, '1'}, {15, '1'}, {18, '1'}},
-     Start::Show, {UserAction::wait()}, {"TReboot"}, kNewRevision, "1.10", 0, true, {}, {},
-     [](UpdateRig& rig) { EXPECT_EQ(rig.fake.exitWindowsCalls().size(), 1u); }},
-    {"Mode4JapaneseRestartDialogClosesItselfToo",
-     {{1, '4'}, {2, '2'}, {7, '1'}, {8, '1'}, {11, '1'}, {15, '1'}, {18, '1'}}, Start::Show, {UserAction::wait()},
-     {"TReboot"}, kNewRevision, "1.10", 0, true, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_EQ(rig.dialogs()[0].caption, "再起動警告");
-       EXPECT_DOUBLE_EQ(rig.dialogs()[0].closedAtMs - rig.dialogs()[0].shownAtMs, 2000);
-     }},
-    {"Mode0RestartWithoutDialogRestartsAtOnce", {{7, '1'}, {11, '1'}}, Start::EntryD, {}, {}, kNewRevision, "1.10",
-     0, true, {}, {},
-     [](UpdateRig& rig) { EXPECT_EQ(rig.fake.exitWindowsCalls().size(), 1u); }},
-    {"Mode1RestartOfferedShowsRebootOlba", {{1, '1'}, {7, '1'}, {11, '1'}}, Start::EntryD,
-     {press("cmdOK"), press("Cancel")}, {"TUpdateCfm", "TRebootOLBA"}, kNewRevision, "1.10", 0, true},
-    {"Mode3RestartDialogIsFrmRestart", {{1, '3'}, {7, '1'}, {11, '1'}, {14, '1'}, {15, '1'}}, Start::EntryD,
-     {press("cmdOK"), press("OK"), UserAction::close()}, {"TfrmWarning", "box:Information", "TfrmRestart"},
-     kNewRevision, "1.10", 0, true},
-    {"DownloadFailureShowsOneErrorAndEnds", {{11, '1'}}, Start::EntryD, {press("OK")}, {"box:Error"}, "1.00", "1.10",
-     0, true, {}, {},
-     [](UpdateRig& rig) {
-       EXPECT_EQ(rig.lastBox()->control("Message")->text,
-                 "Unable to flash firmware. Please contact with your vendor !");
-     },
-     [](UpdateRig& rig) { failWrites(rig, 0); }},
-    {"Mode6FailureKeeps259", {{1, '6'}, {8, '1'}, {11, '1'}, {18, '1'}}, Start::Show, {UserAction::wait()},
-     {"box:Error"}, "1.00", "1.10", 259, true, {}, {}, {}, [](UpdateRig& rig) { failWrites(rig, 0); }},
-    {"OneOfTwoFailingGivesOneFailure", {{8, '1'}, {11, '1'}}, Start::Show, {press("OK")}, {"box:Error"}, "1.00",
-     kNewRevision, 0, true, {}, {}, {}, [](UpdateRig& rig) { failWrites(rig, 0); }},
-    {"VerifyDifferenceFails", {{11, '1'}, {19, '1'}}, Start::EntryD, {press("OK")}, {"box:Error"}, kNewRevision,
-     "1.10", 0, true, {}, {}, {},
-     [](UpdateRig& rig) {
-       // Every 128-byte vendor read (the flash read-back among them) has one
-       // byte wrong near its end; the download itself does not depend on it.
-       sim::FaultRule r;
-       r.opcode = 0xDF;
-       r.action = sim::FaultAction::CorruptData;
-       r.corruptOffset = 120;
-       r.times = 0;
-       rig.simDrives[0]->addFault(r);
-     }},
-    {"DriveVanishesMidFlash", {{11, '1'}}, Start::EntryD, {press("OK")}, {"box:Error"}, "1.00", "1.10", 0, true, {},
-     {}, {},
-     [](UpdateRig& rig) {
-       sim::FaultRule r;
-       r.opcode = 0x3B;
-       r.skip = 2;
-       r.times = 0;
-       r.action = sim::FaultAction::NoResponse;
-       rig.simDrives[0]->addFault(r);
-     }},
-    {"DriveChangedSinceTheListIsNotFlashed", {{11, '1'}}, Start::EntryD, {press("OK")}, {"box:Error"}, "1.05", "1.10",
-     0, true, {}, {},
-     [](UpdateRig& rig) { EXPECT_EQ(rig.writes(0), 0u); },
-     [](UpdateRig& rig) {
-       // Another drive answers at D's address now (its firmware changed
-       // behind the program's back).
-       rig.simDrives[0]->restartWithFlash(plainImage("1.05"));
-       rig.simDrives[0]->clearLog();
-     }},
-    {"SilentRunFlashesWithoutAWord", {{11, '1'}}, Start::Construct, {}, {}, kNewRevision, "1.10", 0, true, {},
-     {"/S"}},
-    {"Mode2SilentRunFlashesEveryFittingDrive", {{1, '2'}, {11, '1'}}, Start::Construct, {}, {}, kNewRevision,
-     kNewRevision, 0, true, {}, {"/S"}},
-    {"Mode5SuccessMessageWithoutNotice", {{1, '5'}, {9, '1'}, {11, '1'}, {14, '1'}}, Start::EntryD, {press("OK")},
-     {"box:Information"}, kNewRevision, "1.10", 0, true},
-    {"Mode7ConfirmsLikeMode1", {{1, '7'}, {11, '1'}}, Start::EntryD, {press("cmdOK")}, {"TUpdateCfm"},
-     kNewRevision, "1.10", 0, false},
-    {"Mode6SilentSuccessWithRestartOffer", {{1, '6'}, {7, '1'}, {11, '1'}, {18, '1'}}, Start::Construct,
-     {UserAction::wait()}, {"TReboot"}, kNewRevision, "1.10", 3010, true, {}, {"/S"},
-     [](UpdateRig& rig) { EXPECT_TRUE(rig.fake.exitWindowsCalls().empty()); }},
-    {"MissingImageFileInASilentRunFlashesNothing", {{11, '1'}}, Start::Construct, {}, {}, "1.00", "1.10", 0, true, {},
-     {"/S", "missing.bin"},
-     [](UpdateRig& rig) { EXPECT_EQ(rig.writes(0), 0u); }},
+    {.name = "Mode0UpdatesTheSelectedDriveAndStaysOpen",
+     .options = {},
+     .revisionF = "1.10",
+     .check =
+         [](UpdateRig& rig) {
+           TTarvoMain& w = *rig.main;
+           EXPECT_EQ(w.lblMsg.text(), "Done.");
+           EXPECT_EQ(w.lblPercent.text(), "100 %");
+           EXPECT_EQ(w.pbar.position(), 360);
+           EXPECT_TRUE(w.cmdUpdate.enabled());
+           EXPECT_TRUE(w.cmdClose.enabled());
+           EXPECT_EQ(w.updateDone, 1);
+           EXPECT_EQ(rig.count(2, 0x3B), 0u);  // F was not part of the batch
+         }},
+    {.name = "SuccessMessageThenExit",
+     .options = {.exitWhenDone = true, .showSuccess = true},
+     .answers = {press("OK")},
+     .dialogs = {"box:Information"},
+     .revisionF = "1.10",
+     .terminated = true,
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_EQ(rig.lastBox()->control("Message")->text, "Firmware has been updated successfully !");
+         }},
+    {.name = "SameVersionAskedAndDeclinedEndsTheProgram",
+     .options = {.askSameVersion = true},
+     .start = Start::EntryF,
+     .answers = {press("No")},
+     .dialogs = {"TShowMsg"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true,
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.writes(2), 0u); }},
+    {.name = "SameVersionAskedAndAccepted",
+     .options = {.askSameVersion = true},
+     .start = Start::EntryF,
+     .answers = {press("Yes")},
+     .dialogs = {"TShowMsg"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .check = [](UpdateRig& rig) { EXPECT_GT(rig.writes(2), 0u); }},
+    {.name = "ShowMsgClosedIsNoConsent",
+     .options = {.askSameVersion = true},
+     .start = Start::EntryF,
+     .answers = {UserAction::close()},
+     .dialogs = {"TShowMsg"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true,
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.writes(2), 0u); }},
+    {.name = "Mode1SameVersionShowsMostUpdateAndEnds",
+     .options = {.mode = '1', .askSameVersion = true},
+     .start = Start::EntryF,
+     .answers = {press("OK")},
+     .dialogs = {"TMostUpdate"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true},
+    {.name = "Mode3WarningCancelledKeepsTheWindow",
+     .options = {.mode = '3'},
+     .answers = {press("Cancel")},
+     .dialogs = {"TfrmWarning"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_EQ(rig.writes(0), 0u);
+           EXPECT_FALSE(rig.main->batchRunning());
+           EXPECT_TRUE(rig.main->cmdUpdate.enabled());
+         }},
+    {.name = "Mode3WarningAcceptedUpdates",
+     .options = {.mode = '3'},
+     .answers = {press("cmdOK")},
+     .dialogs = {"TfrmWarning"},
+     .revisionF = "1.10"},
+    {.name = "Mode1ConfirmsThenEjectsTheDiscAndFlashesWithTheTrayOpen",
+     .options = {.mode = '1', .checkDiscAndTray = true},
+     .answers = {press("cmdOK"), press("OK")},
+     .dialogs = {"TUpdateCfm", "TEjectDisc"},
+     .revisionF = "1.10",
+     .driveSetup = [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; },
+     .check =
+         [](UpdateRig& rig) {
+           const auto cfm = rig.dialogs()[0];
+           EXPECT_EQ(cfm.control("lblOldFW")->text, "1.00");
+           EXPECT_EQ(cfm.control("lblNewFW")->text, kNewRevision);
+         }},
+    {.name = "Mode1EjectCancelledFlashesWithTheDiscInside",
+     .options = {.mode = '1', .checkDiscAndTray = true},
+     .answers = {press("cmdOK"), press("Cancel")},
+     .dialogs = {"TUpdateCfm", "TEjectDisc"},
+     .revisionF = "1.10",
+     .driveSetup = [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; },
+     .check = [](UpdateRig& rig) { EXPECT_TRUE(rig.simDrives[0]->discPresent()); }},
+    {.name = "Mode1ConfirmationDeclinedEndsWithoutFlash",
+     .options = {.mode = '1'},
+     .answers = {press("Cancel")},
+     .dialogs = {"TUpdateCfm"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true},
+    {.name = "Mode0DiscIsEjectedAndTheUserRemovesIt",
+     .options = {.checkDiscAndTray = true},
+     .dialogs = {"TMessageForm"},
+     .revisionF = "1.10",
+     .driveSetup = [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; },
+     .check =
+         [](UpdateRig& rig) {
+           const auto warning = rig.dialogs()[0];
+           EXPECT_EQ(warning.control("Message")->text, "Please remove the disc.");
+           EXPECT_FALSE(rig.simDrives[0]->discPresent());
+         },
+     .afterStart =
+         [](UpdateRig& rig) {
+           rig.tk.answer(UserAction::act([&rig](ui::Form& f) {
+             rig.simDrives[0]->removeDisc();  // the tray is out: the user takes the disc
+             f.pressEnter();
+           }));
+         }},
+    {.name = "Mode0LockedDiscIsWarnedAboutUntilRemovedByHand",
+     .options = {.checkDiscAndTray = true},
+     .dialogs = {"TMessageForm", "TMessageForm"},
+     .revisionF = "1.10",
+     .driveSetup = [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; },
+     .check =
+         [](UpdateRig& rig) {
+           for (const auto& warning : rig.dialogs())
+             EXPECT_EQ(warning.control("Message")->text.rfind("Disc detected in drive. Unable to eject the disc", 0),
+                       0u);
+         },
+     .afterStart =
+         [](UpdateRig& rig) {
+           rig.simDrives[0]->setLocked(true);
+           rig.tk.answer(UserAction::enter());  // the first time the user does nothing
+           rig.tk.answer(UserAction::act([&rig](ui::Form& f) {
+             rig.simDrives[0]->setLocked(false);
+             rig.simDrives[0]->removeDisc();  // by hand
+             f.pressEnter();
+           }));
+         }},
+    {.name = "NobodyToRemoveTheDiscEndsTheCommandWithoutFlash",
+     .options = {.checkDiscAndTray = true},
+     .dialogs = {"TMessageForm"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .driveSetup = [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.discPresent = true; }; },
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_EQ(rig.writes(0), 0u);
+           EXPECT_FALSE(rig.simDrives[0]->trayOpen());  // left closed, as found
+           EXPECT_FALSE(rig.main->batchRunning());
+         },
+     .afterStart =
+         [](UpdateRig& rig) {
+           rig.tk.setUserPresent(false);
+           rig.tk.answer(UserAction::enter());
+         }},
+    {.name = "Mode0EmptyOpenTrayIsClosedWithoutWarning",
+     .options = {.checkDiscAndTray = true},
+     .revisionF = "1.10",
+     .driveSetup = [](SimDrive& d, SimDrive&) { d.tune = [](sim::DriveConfig& c) { c.trayOpen = true; }; },
+     .check =
+         [](UpdateRig& rig) {
+           // START STOP UNIT with LoEj: loads (Start set), never an eject.
+           int loads = 0, ejects = 0;
+           for (const auto& c : rig.simDrives[0]->log())
+             if (c.opcode() == 0x1B && (c.cdb[4] & 0x02)) ++((c.cdb[4] & 0x01) ? loads : ejects);
+           EXPECT_GE(loads, 1);
+           EXPECT_EQ(ejects, 0);
+           EXPECT_FALSE(rig.simDrives[0]->trayOpen());
+         }},
+    {.name = "BackgroundFormatStoppedWithFiveCommands",
+     .options = {},
+     .revisionF = "1.10",
+     .driveSetup =
+         [](SimDrive& d, SimDrive&) {
+           d.tune = [](sim::DriveConfig& c) {
+             c.discPresent = true;
+             c.backgroundFormat = 2;
+             c.closeAttemptsToStop = 5;
+           };
+         },
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.count(0, 0x5B), 5u); }},
+    {.name = "BackgroundFormatStopsAfterElevenCommands",
+     .options = {},
+     .revisionF = "1.10",
+     .driveSetup =
+         [](SimDrive& d, SimDrive&) {
+           d.tune = [](sim::DriveConfig& c) {
+             c.discPresent = true;
+             c.backgroundFormat = 2;
+             c.closeAttemptsToStop = 50;
+           };
+         },
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.count(0, 0x5B), 11u); }},
+    {.name = "UnattendedSkipsTheCurrentDriveWithSkipSameVersion",
+     .options = {.unattended = true, .skipSameVersion = true},
+     .start = Start::Show,
+     .revisionF = "1.10",
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_EQ(rig.writes(2), 0u);
+           EXPECT_GT(rig.writes(0), 0u);
+         }},
+    {.name = "UnattendedUpdatesEveryFittingDrive",
+     .options = {.unattended = true, .exitWhenDone = true},
+     .start = Start::Show,
+     .revisionF = "1.10",
+     .terminated = true,
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_GT(rig.writes(0), 0u);
+           EXPECT_GT(rig.writes(2), 0u);
+           EXPECT_EQ(rig.writes(1), 0u);
+         }},
+    {.name = "Mode4LatestDriveQuestionClosesItselfAndTheDriveIsSkipped",
+     .options = {.mode = '4', .unattended = true, .askSameVersion = true},
+     .start = Start::Show,
+     .answers = {UserAction::wait()},
+     .dialogs = {"TShowMsg"},
+     .revisionF = "1.10",
+     .check =
+         [](UpdateRig& rig) {
+           const auto q = rig.dialogs()[0];
+           EXPECT_DOUBLE_EQ(q.closedAtMs - q.shownAtMs, 2000);
+           EXPECT_EQ(rig.writes(2), 0u);
+           EXPECT_GT(rig.writes(0), 0u);
+         }},
+    {.name = "Mode6RestartOfferedGives3010WithoutRestart",
+     .options = {.mode = '6', .offerRestart = true, .unattended = true, .skipSameVersion = true},
+     .start = Start::Show,
+     .answers = {UserAction::wait()},
+     .dialogs = {"TReboot"},
+     .revisionF = "1.10",
+     .exitCode = 3010,
+     .terminated = true,
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_DOUBLE_EQ(rig.dialogs()[0].closedAtMs - rig.dialogs()[0].shownAtMs, 2000);
+           EXPECT_TRUE(rig.fake.exitWindowsCalls().empty());
+         }},
+    {.name = "Mode4RestartDialogClosesItselfAndRestarts",
+     .options = {.mode = '4', .offerRestart = true, .unattended = true, .restartDialog = true, .skipSameVersion = true},
+     .start = Start::Show,
+     .answers = {UserAction::wait()},
+     .dialogs = {"TReboot"},
+     .revisionF = "1.10",
+     .terminated = true,
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.fake.exitWindowsCalls().size(), 1u); }},
+    {.name = "Mode4JapaneseRestartDialogClosesItselfToo",
+     .options = {.mode = '4',
+                 .language = '2',
+                 .offerRestart = true,
+                 .unattended = true,
+                 .restartDialog = true,
+                 .skipSameVersion = true},
+     .start = Start::Show,
+     .answers = {UserAction::wait()},
+     .dialogs = {"TReboot"},
+     .revisionF = "1.10",
+     .terminated = true,
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_EQ(rig.dialogs()[0].caption, "再起動警告");
+           EXPECT_DOUBLE_EQ(rig.dialogs()[0].closedAtMs - rig.dialogs()[0].shownAtMs, 2000);
+         }},
+    {.name = "Mode0RestartWithoutDialogRestartsAtOnce",
+     .options = {.offerRestart = true},
+     .revisionF = "1.10",
+     .terminated = true,
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.fake.exitWindowsCalls().size(), 1u); }},
+    {.name = "Mode1RestartOfferedShowsRebootOlba",
+     .options = {.mode = '1', .offerRestart = true},
+     .answers = {press("cmdOK"), press("Cancel")},
+     .dialogs = {"TUpdateCfm", "TRebootOLBA"},
+     .revisionF = "1.10",
+     .terminated = true},
+    {.name = "Mode3RestartDialogIsFrmRestart",
+     .options = {.mode = '3', .offerRestart = true, .showSuccess = true, .restartDialog = true},
+     .answers = {press("cmdOK"), press("OK"), UserAction::close()},
+     .dialogs = {"TfrmWarning", "box:Information", "TfrmRestart"},
+     .revisionF = "1.10",
+     .terminated = true},
+    {.name = "DownloadFailureShowsOneErrorAndEnds",
+     .options = {},
+     .answers = {press("OK")},
+     .dialogs = {"box:Error"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true,
+     .check =
+         [](UpdateRig& rig) {
+           EXPECT_EQ(rig.lastBox()->control("Message")->text,
+                     "Unable to flash firmware. Please contact with your vendor !");
+         },
+     .afterStart = [](UpdateRig& rig) { failWrites(rig, 0); }},
+    {.name = "Mode6FailureKeeps259",
+     .options = {.mode = '6', .unattended = true, .skipSameVersion = true},
+     .start = Start::Show,
+     .answers = {UserAction::wait()},
+     .dialogs = {"box:Error"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .exitCode = 259,
+     .terminated = true,
+     .afterStart = [](UpdateRig& rig) { failWrites(rig, 0); }},
+    {.name = "OneOfTwoFailingGivesOneFailure",
+     .options = {.unattended = true},
+     .start = Start::Show,
+     .answers = {press("OK")},
+     .dialogs = {"box:Error"},
+     .revisionD = "1.00",
+     .terminated = true,
+     .afterStart = [](UpdateRig& rig) { failWrites(rig, 0); }},
+    {.name = "VerifyDifferenceFails",
+     .options = {.verify = true},
+     .answers = {press("OK")},
+     .dialogs = {"box:Error"},
+     .revisionF = "1.10",
+     .terminated = true,
+     .afterStart =
+         [](UpdateRig& rig) {
+           // Every 128-byte vendor read (the flash read-back among them) has one
+           // byte wrong near its end; the download itself does not depend on it.
+           sim::FaultRule r;
+           r.opcode = 0xDF;
+           r.action = sim::FaultAction::CorruptData;
+           r.corruptOffset = 120;
+           r.times = 0;
+           rig.simDrives[0]->addFault(r);
+         }},
+    {.name = "DriveVanishesMidFlash",
+     .options = {},
+     .answers = {press("OK")},
+     .dialogs = {"box:Error"},
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true,
+     .afterStart =
+         [](UpdateRig& rig) {
+           sim::FaultRule r;
+           r.opcode = 0x3B;
+           r.skip = 2;
+           r.times = 0;
+           r.action = sim::FaultAction::NoResponse;
+           rig.simDrives[0]->addFault(r);
+         }},
+    {.name = "DriveChangedSinceTheListIsNotFlashed",
+     .options = {},
+     .answers = {press("OK")},
+     .dialogs = {"box:Error"},
+     .revisionD = "1.05",
+     .revisionF = "1.10",
+     .terminated = true,
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.writes(0), 0u); },
+     .afterStart =
+         [](UpdateRig& rig) {
+           // Another drive answers at D's address now (its firmware changed
+           // behind the program's back).
+           rig.simDrives[0]->restartWithFlash(plainImage("1.05"));
+           rig.simDrives[0]->clearLog();
+         }},
+    {.name = "SilentRunFlashesWithoutAWord",
+     .options = {},
+     .start = Start::Construct,
+     .revisionF = "1.10",
+     .terminated = true,
+     .args = {"/S"}},
+    {.name = "Mode2SilentRunFlashesEveryFittingDrive",
+     .options = {.mode = '2'},
+     .start = Start::Construct,
+     .terminated = true,
+     .args = {"/S"}},
+    {.name = "Mode5SuccessMessageWithoutNotice",
+     .options = {.mode = '5', .exitWhenDone = true, .showSuccess = true},
+     .answers = {press("OK")},
+     .dialogs = {"box:Information"},
+     .revisionF = "1.10",
+     .terminated = true},
+    {.name = "Mode7ConfirmsLikeMode1",
+     .options = {.mode = '7'},
+     .answers = {press("cmdOK")},
+     .dialogs = {"TUpdateCfm"},
+     .revisionF = "1.10"},
+    {.name = "Mode6SilentSuccessWithRestartOffer",
+     .options = {.mode = '6', .offerRestart = true, .skipSameVersion = true},
+     .start = Start::Construct,
+     .answers = {UserAction::wait()},
+     .dialogs = {"TReboot"},
+     .revisionF = "1.10",
+     .exitCode = 3010,
+     .terminated = true,
+     .args = {"/S"},
+     .check = [](UpdateRig& rig) { EXPECT_TRUE(rig.fake.exitWindowsCalls().empty()); }},
+    {.name = "MissingImageFileInASilentRunFlashesNothing",
+     .options = {},
+     .start = Start::Construct,
+     .revisionD = "1.00",
+     .revisionF = "1.10",
+     .terminated = true,
+     .args = {"/S", "missing.bin"},
+     .check = [](UpdateRig& rig) { EXPECT_EQ(rig.writes(0), 0u); }},
 };
 
 class EndToEnd : public ::testing::TestWithParam<Row> {};
@@ -279,7 +480,7 @@ class EndToEnd : public ::testing::TestWithParam<Row> {};
 TEST_P(EndToEnd, Runs) {
   const Row& row = GetParam();
   UpdateRig rig;
-  rig.setOptions(row.options);
+  rig.setOptions(optionsOf(row.options));
   if (row.driveSetup) row.driveSetup(rig.drives[0], rig.drives[2]);
   for (const auto& a : row.answers) rig.tk.answer(a);
   TTarvoMain& w = rig.start(row.args);

@@ -87,7 +87,8 @@ class WindowRig {
                            .updateHook = {},
                            .wizardHook = {},
                            .mtkDriverFactory = {},
-                           .serialDriverFactory = {}};
+                           .serialDriverFactory = {},
+                           .deviceNote = {}};
     main = std::make_unique<TTarvoMain>(std::move(env));
     ui::application().setMainForm(main.get());
   }
@@ -207,12 +208,14 @@ class MainWindowLayout : public ::testing::TestWithParam<Case> {
     to = view(ui::Win32Toolkit::handleOf(w.lblTo));
     fresh = view(ui::Win32Toolkit::handleOf(w.lblNewFW));
     close = view(ui::Win32Toolkit::handleOf(w.cmdClose)).rect;
+    list = view(ui::Win32Toolkit::handleOf(w.cboDrives)).rect;
+    caption = view(ui::Win32Toolkit::handleOf(w.Label1)).rect;
   }
   void TearDown() override { rig_.reset(); }
 
   ui::Win32Toolkit tk;
   LabelView msg, old, to, fresh;
-  RECT close{};
+  RECT close{}, list{}, caption{};
 
  private:
   std::string name_;
@@ -260,8 +263,12 @@ TEST_P(MainWindowLayout, RevisionLabelsFollowTheTextWithTenPixelGaps) {
     EXPECT_EQ(width(l.v->rect), l.v->extent.cx);
     EXPECT_EQ(height(l.v->rect), l.v->lineHeight);
   }
-  // lblOldFW, lblTo and lblNewFW follow the text with 10-pixel gaps ...
-  EXPECT_EQ(msg.rect.left, 11);
+  // The state text lines up under the drive list: between the list's left
+  // edge and that of its caption (a label that grew leftwards, or sits where
+  // the form did not put it, leaves that column) ...
+  EXPECT_GE(msg.rect.left, list.left);
+  EXPECT_LE(msg.rect.left, caption.left);
+  // ... and lblOldFW, lblTo and lblNewFW follow it with 10-pixel gaps ...
   EXPECT_EQ(old.rect.left, msg.rect.left + msg.extent.cx + 10);
   EXPECT_EQ(to.rect.left, old.rect.left + old.extent.cx + 10);
   EXPECT_EQ(fresh.rect.left, to.rect.left + to.extent.cx + 10);
