@@ -20,6 +20,7 @@
 #include "ui/application.h"
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
+#include "wizard/wizard_host.h"
 
 namespace tarvo {
 
@@ -69,6 +70,12 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   const std::span<uint8_t, pkg::kPackageSize> package = env.package;
   std::unique_ptr<TTarvoMain> main;
   std::vector<std::unique_ptr<ui::Form>> forms;
+  // The wizard of mode 2, created by the main window when it is first shown.
+  std::unique_ptr<WizardHost> wizard;
+  if (!env.wizardHook) {
+    wizard = std::make_unique<WizardHost>(programWizardEnvironment(env.args));
+    env.wizardHook = wizard->hook();
+  }
   try {
     app.setTitle("Tarvo");
     main = std::make_unique<TTarvoMain>(std::move(env));
@@ -91,6 +98,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   // mode 6 must still not read success.
   const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
   updateFailed = main && main->updateFailed;
+  wizard.reset();
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();
