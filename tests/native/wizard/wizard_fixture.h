@@ -20,14 +20,15 @@ class WizardRig : public UpdateRig {
   WizardRig() { setOptions({{1, '2'}, {11, '1'}}); }
   ~WizardRig() { host.reset(); }
 
-  // Starts the program and shows the main window: its FormPaint brings up the
-  // wizard (null when startup ended the program).
+  // Starts the program and runs the window thread's messages once, as the
+  // message loop would: the main window's FormPaint brings up the wizard
+  // (null when startup ended the program).
   TMainQV* open(std::vector<std::string> args = {}) {
     host = std::make_unique<WizardHost>(
         WizardEnvironment{args, kProgramPath, [this](const std::string& n) { notes.push_back(n); }});
     wizardHook = host->hook();
     start(args);
-    if (!ui::application().terminated()) main->show();
+    if (!ui::application().terminated()) ui::toolkit().processPending();
     return host->wizard();
   }
 

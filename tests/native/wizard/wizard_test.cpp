@@ -22,6 +22,8 @@ TEST(Wizard, ShowsInsteadOfTheMainWindowAfterTheStartup) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(rig.dialogs().size(), 1u);
   EXPECT_FALSE(rig.main->visible());
+  EXPECT_FALSE(ui::application().showMainForm);
+  for (const auto& f : rig.tk.transcript()) EXPECT_NE(f.className, "TTarvoMain") << "the main window showed";
   EXPECT_TRUE(w->visible());
   EXPECT_EQ(w->caption(), rig.main->caption());
   EXPECT_EQ(w->page(), 1);
@@ -34,7 +36,7 @@ TEST(Wizard, OtherModesShowTheMainWindow) {
   WizardRig rig;
   rig.setOptions({{11, '1'}});
   EXPECT_EQ(rig.open(), nullptr);
-  EXPECT_TRUE(rig.main->visible());
+  EXPECT_TRUE(ui::application().showMainForm);
 }
 
 // Each page as the user sees it: the switched controls that show, the page
