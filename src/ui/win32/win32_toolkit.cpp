@@ -393,6 +393,11 @@ void Win32Toolkit::controlChanged(Control& c) {
     case ControlKind::Image: {
       const std::string& picture = static_cast<Image&>(c).picture();
       if (!picture.empty()) {
+        // The control may have been made before it was given its picture
+        // (as an icon static): it becomes a bitmap static first.
+        const LONG style = GetWindowLongW(h, GWL_STYLE);
+        const LONG want = (style & ~LONG(SS_TYPEMASK | SS_REALSIZEIMAGE)) | SS_BITMAP;
+        if (want != style) SetWindowLongW(h, GWL_STYLE, want);
         SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(pictureBitmap(picture)));
         break;
       }

@@ -35,6 +35,9 @@ cp "$src/demo/release.txt" wizard.txt
 # seen in the native tests).
 setopt wizard.txt 1 2
 setopt wizard.txt 10 0
+# The release also fits the drive at the revision it brings (VUD2), or the
+# verification run would end at startup with no fitting drive.
+sed -i 's/^group\.1\.record\.1=.*/group.1.record.1=UFY!|VUD~|MERU|DVD RW QT-M41B/' wizard.txt
 wine "$tools/packager/tarvo-pack.exe" build wizard.txt "$program" "$dir/wizard.exe" </dev/null >/dev/null \
   || fail "package build"
 exe="$(winepath -w "$dir/wizard.exe")"
@@ -111,14 +114,14 @@ value="$(sed -n 's/.*REG_SZ *//p' runonce.txt)"
 # caption, its result told by the symbol it shows (the success symbol's green
 # or the failure symbol's red, pixels of the screenshot).
 symbol() {  # png colour: how many pixels of about that colour
-  convert "$1" -alpha off -fuzz 8% -fill white -opaque "$2" -fill black +opaque white \
+  convert "$1" -alpha off -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" \
     -format '%[fx:round(mean*w*h)]' info:
 }
 verify() {  # name revision-of-the-drive expected(green|red)
   echo "$2" >"$DIR/drive-revision.txt"
   restart
   local id
-  id="$(await "$CAPTION" || await "$CAPTION" || await "$CAPTION")" || { problem "$1: the verification run did not start"; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return; }
+  id="$(for _ in 1 2 3 4 5; do await "$CAPTION" && break; done)" || { problem "$1: the verification run did not start"; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return; }
   sleep 1
   import -window "$id" "$1.bmp" && convert "$1.bmp" "$OUT/wizard-$1.png" && rm -f "$1.bmp"
   local green red
