@@ -82,7 +82,7 @@ class TTarvoMain : public ui::Form {
   // while a batch is under way or after startup asked for termination.
   void cmdUpdateClick();
   std::function<void(TTarvoMain&)> updateHook;
-  // The wizard front-end of mode 2, called from FormPaint; nothing yet.
+  // The wizard front-end of mode 2, created by FormPaint (wizard/wizard_host.h).
   std::function<void(TTarvoMain&)> wizardHook;
   // The time-based progress of an ATAPI batch (frmtarvo_completion.cpp).
   void tmrTimer();

@@ -65,7 +65,11 @@ void TTarvoMain::FormShow() {
 }
 
 void TTarvoMain::FormPaint() {
-  if (modeRules(globalSettings.mode).wizardFrontEnd && wizardHook) wizardHook(*this);
+  // The wizard shows instead of the window, which stays hidden and does the
+  // work; hidden, it is not painted again, so this happens once.
+  if (!modeRules(globalSettings.mode).wizardFrontEnd) return;
+  hide();
+  if (wizardHook) wizardHook(*this);
 }
 
 void TTarvoMain::cboDrivesChange() {

@@ -11,6 +11,7 @@
 #include "dialogs/frmnoproperdrive.h"
 #include "dialogs/frmshortmsg.h"
 #include "os/system_services.h"
+#include "package/mode_rules.h"
 #include "package/settings.h"
 #include "package/validation.h"
 #include "ui/application.h"
@@ -126,6 +127,13 @@ void TTarvoMain::startup() {
   if (silent) {
     ui::application().showMainForm = false;
     cmdUpdateClick();
+    return;
+  }
+  // The wizard edition never shows the window (not even for a moment): the
+  // wizard takes its place once the message loop runs.
+  if (modeRules(globalSettings.mode).wizardFrontEnd) {
+    ui::application().showMainForm = false;
+    ui::postToWindowThread([this] { FormPaint(); });
   }
 }
 

@@ -22,6 +22,7 @@
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
 #include "update/flash_backup.h"
+#include "wizard/wizard_host.h"
 
 namespace tarvo {
 
@@ -111,6 +112,12 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   }
   std::unique_ptr<TTarvoMain> main;
   std::vector<std::unique_ptr<ui::Form>> forms;
+  // The wizard of mode 2, created by the main window when it is first shown.
+  std::unique_ptr<WizardHost> wizard;
+  if (!env.wizardHook) {
+    wizard = std::make_unique<WizardHost>(programWizardEnvironment(env.args));
+    env.wizardHook = wizard->hook();
+  }
   try {
     main = std::make_unique<TTarvoMain>(std::move(env));
     app.setMainForm(main.get());
@@ -133,6 +140,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
   showBackupFailures();
   updateFailed = main && main->updateFailed;
+  wizard.reset();
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();

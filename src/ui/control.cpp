@@ -317,6 +317,10 @@ void Image::setIcon(Icon icon) {
   icon_ = icon;
   changed();
 }
+void Image::setPicture(std::string name) {
+  picture_ = std::move(name);
+  changed();
+}
 
 Panel::Panel(Form& form, std::string name, Control* parent)
     : Control(form, ControlKind::Panel, std::move(name), parent) {

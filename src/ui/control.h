@@ -211,9 +211,14 @@ class Image : public Control {
   Image(Form& form, std::string name, Control* parent);
   Icon icon() const { return icon_; }
   void setIcon(Icon icon);
+  // A picture of the program's own, by its resource name (a bitmap resource
+  // in the Windows executable); empty: the icon shows instead.
+  const std::string& picture() const { return picture_; }
+  void setPicture(std::string name);
 
  private:
   Icon icon_ = Icon::None;
+  std::string picture_;
 };
 
 // Containers: their children's positions are relative to them.

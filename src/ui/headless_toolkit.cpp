@@ -50,6 +50,9 @@ FormView viewOf(const Form& form) {
         cv.text = std::to_string(pb->position()) + "/" + std::to_string(pb->max());
         break;
       }
+      case ControlKind::Image:
+        cv.text = static_cast<const Image*>(c.get())->picture();
+        break;
       default:
         cv.text = c->text();
     }

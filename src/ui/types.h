@@ -16,6 +16,9 @@ inline constexpr Color clNavy = 0x800000;    // blue 128
 inline constexpr Color clWhite = 0xFFFFFF;
 inline constexpr Color clRed = 0x0000FF;
 inline constexpr Color clBtnFace = 0xFF00000Fu;  // the system button face
+inline constexpr Color clHotLight = 0xFF00001Au; // the system colour of hot-tracked items
+// A system colour (0xFF0000nn, nn the system's colour index) or a plain one.
+inline constexpr bool isSystemColor(Color c) { return (c & 0xFFFFFF00u) == 0xFF000000u && c != kDefaultColor; }
 
 // Character sets as CreateFont takes them.
 inline constexpr int kAnsiCharset = 0;

@@ -244,7 +244,7 @@ std::string ConsoleToolkit::screenText(Form& form) {
     }
   }
   // On the terminal the main form's buttons are the prompt's choices.
-  if (&form == application().mainForm() && interactive_) return text;
+  if (&form == frontForm() && interactive_) return text;
   std::string buttons;
   std::vector<Button*> bs = choices(form, true);
   for (size_t i = 0; i < bs.size(); ++i)
@@ -261,7 +261,7 @@ bool ConsoleToolkit::showsProgress(const ProgressState& p) {
 
 void ConsoleToolkit::formShown(Form& form) {
   printState(form);
-  if (&form != application().mainForm()) return;
+  if (&form != frontForm()) return;
   // What was just printed is the main form's state: later changes are told
   // against it.
   printedForm_ = &form;
@@ -286,7 +286,7 @@ void ConsoleToolkit::controlChanged(Control& control) {
 void ConsoleToolkit::flushChanges() {
   if (!changed_) return;
   changed_ = false;
-  Form* form = application().mainForm();
+  Form* form = frontForm();
   if (!form || form != printedForm_ || !form->visible()) return;
   const Screen screen = readScreen(*form, entryNote());
   // The progress line first: an open one is finished before other lines.
@@ -569,9 +569,20 @@ ComboBox* ConsoleToolkit::pickList(Form& form) {
   return nullptr;
 }
 
+Form* ConsoleToolkit::frontForm() const {
+  Form* main = application().mainForm();
+  if (!main || main->visible()) return main;
+  // A main form that hands over to a form of its own (the wizard) stays
+  // hidden: that form is the one the user works with.
+  const std::vector<Form*> shown = shownForms();
+  for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+    if ((*it)->owner() == main && !(*it)->isModal()) return *it;
+  return main;
+}
+
 Form* ConsoleToolkit::idleMainForm() const {
   Application& app = application();
-  Form* main = app.mainForm();
+  Form* main = frontForm();
   if (!main || acting_ || modalDepth_ > 0 || !app.idleInMainLoop() || app.terminated() || !main->visible() ||
       main->isModal())
     return nullptr;

@@ -9,7 +9,8 @@
 // (its closing timer on the process clock) ends the prompt as closing the
 // window would.
 //
-// The application's main form (non-modal) is run from the terminal too: while
+// The application's main form (non-modal; or while it is hidden, the shown
+// non-modal form it owns, such as the wizard) is run from the terminal too: while
 // the message loop is idle and no modal form is up, its enabled, visible
 // buttons are offered as numbered choices (a disabled one keeps its number and
 // is left out); when its drop-down list has more than one entry, "d N" picks
@@ -137,6 +138,9 @@ class ConsoleToolkit : public HeadlessToolkit {
   // Takes the next complete typed line off pending_.
   bool nextLine(std::string& line);
 
+  // The form the user works with: the application's main form, or while it
+  // is hidden, the newest shown non-modal form it owns (the wizard).
+  Form* frontForm() const;
   // The main form, while the message loop waits idle on it; null otherwise.
   Form* idleMainForm() const;
   void runMainForm(Form& main, int64_t deadline);

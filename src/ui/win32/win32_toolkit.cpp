@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,19 @@ LPCWSTR systemIcon(Icon icon) {
     case Icon::None: break;
   }
   return nullptr;
+}
+
+// The bitmap resource of this name in the executable, loaded once and kept
+// for the life of the process (a picture shows on several forms); null when
+// the executable carries none.
+HBITMAP pictureBitmap(const std::string& name) {
+  static std::map<std::string, HBITMAP> loaded;
+  auto it = loaded.find(name);
+  if (it != loaded.end()) return it->second;
+  std::wstring id(name.begin(), name.end());
+  auto bitmap = static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), id.c_str(), IMAGE_BITMAP, 0, 0, 0));
+  loaded.emplace(name, bitmap);
+  return bitmap;
 }
 
 struct DisableCtx {
@@ -289,7 +303,10 @@ void Win32Toolkit::createControl(Control& c) {
       style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | (static_cast<Memo&>(c).readOnly ? ES_READONLY : 0);
       ex |= WS_EX_CLIENTEDGE;
       break;
-    case ControlKind::Image: style |= SS_ICON | SS_REALSIZEIMAGE; break;
+    case ControlKind::Image:
+      // A picture of the program's own is a bitmap; otherwise a stock icon.
+      style |= static_cast<Image&>(c).picture().empty() ? (SS_ICON | SS_REALSIZEIMAGE) : SS_BITMAP;
+      break;
     case ControlKind::Panel:
       style |= SS_LEFT;
       ex |= WS_EX_STATICEDGE;
@@ -374,6 +391,16 @@ void Win32Toolkit::controlChanged(Control& c) {
       break;
     }
     case ControlKind::Image: {
+      const std::string& picture = static_cast<Image&>(c).picture();
+      if (!picture.empty()) {
+        // The control may have been made before it was given its picture
+        // (as an icon static): it becomes a bitmap static first.
+        const LONG style = GetWindowLongW(h, GWL_STYLE);
+        const LONG want = (style & ~LONG(SS_TYPEMASK | SS_REALSIZEIMAGE)) | SS_BITMAP;
+        if (want != style) SetWindowLongW(h, GWL_STYLE, want);
+        SendMessageW(h, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(pictureBitmap(picture)));
+        break;
+      }
       LPCWSTR id = systemIcon(static_cast<Image&>(c).icon());
       SendMessageW(h, STM_SETICON, WPARAM(id ? LoadIconW(nullptr, id) : nullptr), 0);
       break;
@@ -623,7 +650,8 @@ LRESULT CALLBACK Win32Toolkit::formProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       auto* c = reinterpret_cast<Control*>(GetWindowLongPtrW(HWND(l), GWLP_USERDATA));
       HDC dc = HDC(w);
       SetBkMode(dc, TRANSPARENT);
-      if (c && c->color() != kDefaultColor) SetTextColor(dc, COLORREF(c->color()));
+      if (c && c->color() != kDefaultColor)
+        SetTextColor(dc, isSystemColor(c->color()) ? GetSysColor(int(c->color() & 0xFF)) : COLORREF(c->color()));
       return LRESULT(GetSysColorBrush(COLOR_BTNFACE));
     }
     default: break;
