@@ -46,7 +46,7 @@ std::span<const uint8_t> groupImage(TTarvoMain& w, int group) {
 // The reserved range of a plain commit, as verifyFlash reads it.
 std::string reservedRangeText(AtapiDevice& device) {
   if (!device.ReadFlashLayout()) return "unknown (the drive did not answer the layout query)";
-  const uint32_t received = std::min(device.transferred, kLayoutReply);
+  const uint32_t received = std::min(device.transferred(), kLayoutReply);
   const uint8_t* reply = device.InData();
   if (received < 2) return "unknown (the layout reply is too short)";
   const uint32_t n = uint32_t(reply[0]) + reply[1];
@@ -109,7 +109,7 @@ DriveCheck checkAtapi(TTarvoMain& w, const ScsiHostFactory& hosts, int index, co
     if (!c.updatable) c.text += "  the image fails the model download's checks (its tail or its block count)\n";
   } else {
     if (row >= 0 && ProfileSize(row) > 0) {
-      c.text += "  download: profile " + std::to_string(ProfileIndex[size_t(row)]) + " uploaded, then the image in " +
+      c.text += "  download: profile " + std::to_string(ChipRow(row)->profile) + " uploaded, then the image in " +
                 std::to_string(device.transferSize) + "-byte pieces, " +
                 (whole ? "whole-flash commit" : "plain commit") +
                 (w.package().view().authorTagSwitch() ? ", then the drive handshake" : "") + "\n";

@@ -163,8 +163,8 @@ const std::array<uint32_t, kFlashProfiles> ProfileChipSize = {{
 }};
 
 uint32_t ChipSize(int row) {
-  if (row < 0 || row >= kFlashChipRows) return 0;
-  return ProfileChipSize[ProfileIndex[size_t(row)]];
+  const FlashChipRow* r = ChipRow(row);
+  return r ? ProfileChipSize[r->profile] : 0;
 }
 
 int FindChip(uint8_t maker, uint8_t device, uint8_t byte2, uint8_t platform) {

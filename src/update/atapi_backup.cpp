@@ -51,7 +51,7 @@ BackupOutcome backupAtapiFlash(AtapiDevice& device, uint32_t imageSize, const Ba
   for (uint32_t j = 0; j < blocks; ++j) {
     const uint32_t base = j * kBlock;
     if (!device.ReadFlashBlock(uint8_t(j / kBlocksPerBank), uint16_t((j % kBlocksPerBank) * kBlock)) ||
-        device.transferred < kBlock)
+        device.transferred() < kBlock)
       return sink({{}, kMethod, chip, "the flash read stopped at " + hex(base) + " of " + hex(size)});
     const uint32_t count = std::min(kBlock, size - base);
     std::copy_n(device.InData(), count, flash.begin() + base);
