@@ -2,12 +2,15 @@
 // frmtarvo_startup.cpp): options, battery, translation, command line, access
 // path, rights, drive list and startup notice; any step may end the program
 // before the window shows. The handlers are in frmtarvo_handlers.cpp, the
-// design and translation in frmtarvo_design.cpp.
+// design and translation in frmtarvo_design.cpp. An update batch is an
+// UpdateBatch (update/update_batch.h); the window chooses its drives, asks the
+// questions, prepares the drives and shows what the batch reports.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "ui/form.h"
 #include "update/image_preparation.h"
 #include "update/path_drivers.h"
+#include "update/update_batch.h"
 
 namespace tarvo {
 
@@ -86,19 +90,25 @@ class TTarvoMain : public ui::Form {
   std::function<void(TTarvoMain&)> wizardHook;
   // The time-based progress of an ATAPI batch (frmtarvo_completion.cpp).
   void tmrTimer();
-  // The completion handler: runs on the window thread as each worker ends.
-  void workerTerminated();
-  // True from the start of an Update command until its batch has completed
-  // (or the command ended without starting a worker).
-  bool batchRunning() const { return batchBusy; }
   // Runs the window's messages until no worker of a batch is left (the
   // program must not end while a drive is being flashed).
-  void waitForWorkers();
+  void waitForWorkers() { batch_.waitForWorkers(); }
 
-  // Callbacks of the MTK and direct port flash sequences: any thread may call
-  // them; the values are handed to the window thread.
-  void onProgress(int32_t percent);
-  void onMessage(const std::string& text);
+  // The batch's state as a second front-end (the wizard) reads it: whether a
+  // batch is being chosen, prepared or run; whether one has completed, and
+  // how the last one ended; the drives in it and the workers still running.
+  bool batchRunning() const { return batch_.busy(); }
+  bool batchFinished() const { return batch_.lastResult().has_value(); }
+  const std::optional<BatchDone>& lastBatchResult() const { return batch_.lastResult(); }
+  int32_t updateCount() const { return batch_.count(); }
+  int32_t runningCount() const { return batch_.running(); }
+  const UpdateBatch& batch() const { return batch_; }
+
+  // The progress and status callbacks of the MTK and direct port flash
+  // sequences: any thread may call them; the values are handed to the window
+  // thread.
+  void onProgress(int32_t percent) { batch_.reportProgress(percent); }
+  void onMessage(const std::string& text) { batch_.reportStatus(text); }
 
   // Stores the caption of the box about to be shown and starts tmrCloseMsg,
   // when message boxes close themselves (modes 4 and 6).
@@ -111,11 +121,6 @@ class TTarvoMain : public ui::Form {
   std::array<int32_t, kDriveListEntries> entryIndex{};
   std::unique_ptr<MtkPathDriver> mtkDriver;
   std::unique_ptr<SerialPathDriver> serialDriver;
-  // The batch.
-  int32_t updateCount = 0;
-  int32_t runningCount = 0;
-  std::array<std::unique_ptr<AtapiDevice>, kImageSlots> slotDevice;
-  ImageSlots slotImage;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
   // An update run of this process ended with a failure (the exit code keeps
@@ -174,20 +179,23 @@ class TTarvoMain : public ui::Form {
   void stopBackgroundFormat(AtapiDevice& device);
   void warn(const char* text);
   void endStarting();
-  // Completion (frmtarvo_completion.cpp).
-  void completeBatch();
+  BatchPaths batchPaths();
+  FlashOptions flashOptions();
+  // The batch's messages (frmtarvo_completion.cpp).
+  void batchMessage(const BatchMessage& message);
+  void showProgress(int32_t percent);
+  // The completion: runs on the window thread once the last worker ended.
+  void completeBatch(const BatchDone& done);
   void refreshDrives();
   void successSteps();
   void resetProgress();
   void showRestartDialog(RestartDialog kind);
 
-  bool batchBusy = false;      // a batch is being chosen, prepared or run
-  bool startingWorkers = false;  // the completion is held back meanwhile
-  std::array<bool, kImageSlots> slotFailed{};  // failed before a worker (no command sent)
   PackageWriter package_;
   StartupEnvironment env_;
   ui::Font designMessageFont_;      // lblUpdateMsg as designed
   ui::Font translatedMessageFont_;  // lblUpdateMsg in the package's language
+  UpdateBatch batch_;
 };
 
 // The callbacks through the window stored in globalSettings.mainWindow.

@@ -125,35 +125,10 @@ void TTarvoMain::tmrCloseMsgTimer() {
 void TTarvoMain::FormDestroy() {
   // A drive being flashed is never abandoned: the workers end first.
   waitForWorkers();
-  for (auto& device : slotDevice) device.reset();
+  batch_.releaseDevices();
   enumDevice.reset();
   mtkDriver.reset();
   serialDriver.reset();
-}
-
-void TTarvoMain::onProgress(int32_t percent) {
-  auto apply = [this, percent] {
-    pbar.setRange(0, 100);
-    pbar.setStep(1);
-    pbar.setPosition(percent);
-    const int max = pbar.max() > 0 ? pbar.max() : 1;
-    lblPercent.setText(std::to_string(pbar.position() * 100 / max) + " %");
-  };
-  if (ui::toolkit().onWindowThread()) {
-    apply();
-    ui::application().processMessages();
-  } else {
-    ui::postToWindowThread(apply);
-  }
-}
-
-void TTarvoMain::onMessage(const std::string& text) {
-  if (ui::toolkit().onWindowThread()) {
-    lblMsg.setText(text);
-    ui::application().processMessages();
-  } else {
-    ui::postToWindowThread([this, copy = text] { lblMsg.setText(copy); });
-  }
 }
 
 void mainWindowProgress(int32_t percent) {

@@ -61,7 +61,9 @@ TTarvoMain::TTarvoMain(StartupEnvironment env, ui::Form* owner)
       lblOldFW(add<ui::Label>("lblOldFW")),
       tmrCloseMsg(addTimer("tmrCloseMsg")),
       package_(env.package),
-      env_(std::move(env)) {
+      env_(std::move(env)),
+      batch_([this](int index) { return makeSlotDevice(index); },
+             [this](const BatchMessage& message) { batchMessage(message); }) {
   updateHook = env_.updateHook;
   wizardHook = env_.wizardHook;
   design();

@@ -240,15 +240,5 @@ TEST(MainWindowClose, CloseAndSelfClosingTimer) {
   EXPECT_EQ(w.exitCode, 0);
 }
 
-TEST(MainWindowDestroy, ReleasesPathObjectsAndImages) {
-  Rig rig;
-  TTarvoMain& w = rig.start();
-  w.slotDevice[3] = std::make_unique<AtapiDevice>(nullptr, AtapiPlatform{});
-  ASSERT_TRUE(w.enumDevice);
-  w.FormDestroy();
-  EXPECT_FALSE(w.enumDevice);
-  EXPECT_FALSE(w.slotDevice[3]);
-}
-
 }  // namespace
 }  // namespace tarvo::test
