@@ -114,24 +114,24 @@ class TTarvoMain : public ui::Form {
   // when message boxes close themselves (modes 4 and 6).
   void armAutoClose(const std::string& caption);
 
-  // Fields.
-  std::unique_ptr<AtapiDevice> enumDevice;
-  OSInfo osInfo;
+  // Fields the other parts of the program read: the list's entries and text,
+  // the self-closing box's caption, the exit code and whether an update
+  // succeeded.
   std::string driveListText;
   std::array<int32_t, kDriveListEntries> entryIndex{};
-  std::unique_ptr<MtkPathDriver> mtkDriver;
-  std::unique_ptr<SerialPathDriver> serialDriver;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
+  uint8_t updateDone = 0;
+
+  // The ATAPI path's enumeration object (null on the other paths).
+  AtapiDevice* enumDevice() const { return enumDevice_.get(); }
   // An update run of this process ended with a failure (the exit code keeps
   // the window's values; the terminal program reports it).
-  bool updateFailed = false;
-  uint8_t updateDone = 0;
+  bool updateFailed() const { return updateFailed_; }
   // The startup asked for termination (also when a bad command-line argument
   // did, and the sequence went on); an update must not start afterwards.
-  bool terminationRequested = false;
-  CommandLine commandLine;
-  DriveList driveList;
+  bool terminationRequested() const { return terminationRequested_; }
+  const CommandLine& commandLine() const { return commandLine_; }
 
   PackageWriter& package() { return package_; }
   // The records of the active path (empty when its object does not exist).
@@ -191,15 +191,19 @@ class TTarvoMain : public ui::Form {
   void resetProgress();
   void showRestartDialog(RestartDialog kind);
 
+  std::unique_ptr<AtapiDevice> enumDevice_;
+  std::unique_ptr<MtkPathDriver> mtkDriver;
+  std::unique_ptr<SerialPathDriver> serialDriver;
+  OSInfo osInfo;
+  bool updateFailed_ = false;
+  bool terminationRequested_ = false;
+  CommandLine commandLine_;
+  DriveList driveList;
   PackageWriter package_;
   StartupEnvironment env_;
   ui::Font designMessageFont_;      // lblUpdateMsg as designed
   ui::Font translatedMessageFont_;  // lblUpdateMsg in the package's language
   UpdateBatch batch_;
 };
-
-// The callbacks through the window stored in globalSettings.mainWindow.
-void mainWindowProgress(int32_t percent);
-void mainWindowMessage(const std::string& text);
 
 }  // namespace tarvo

@@ -79,7 +79,7 @@ void TTarvoMain::completeBatch(const BatchDone& done) {
   batch_.close();
 
   if (!done.success) {
-    updateFailed = true;
+    updateFailed_ = true;
     if (autoCloseMessages) armAutoClose("Error");
     processClock().sleepMs(kSettleMs);
     if (!silent) {
@@ -107,9 +107,9 @@ void TTarvoMain::refreshDrives() {
   const int32_t index = remembered >= 0 && remembered < kDriveListEntries ? entryIndex[size_t(remembered)] : -1;
   // Reads a drive's identity again once it is ready after its restart.
   auto reidentify = [this](int i) {
-    if (!enumDevice->SelectDrive(int16_t(i))) return;
-    enumDevice->WaitReady(kReidentifyReadySeconds);
-    enumDevice->Reidentify();
+    if (!enumDevice_->SelectDrive(int16_t(i))) return;
+    enumDevice_->WaitReady(kReidentifyReadySeconds);
+    enumDevice_->Reidentify();
   };
   switch (path) {
     case AccessPath::Mtk:
@@ -125,8 +125,8 @@ void TTarvoMain::refreshDrives() {
       if (serialDriver) serialDriver->ScanDrives(false);
       break;
     case AccessPath::Atapi:
-      if (enumDevice && oneDrive) reidentify(index);
-      for (int i = 0; enumDevice && !oneDrive && i < enumDevice->DriveCount(); ++i) reidentify(i);
+      if (enumDevice_ && oneDrive) reidentify(index);
+      for (int i = 0; enumDevice_ && !oneDrive && i < enumDevice_->DriveCount(); ++i) reidentify(i);
       break;
   }
   listDrives();

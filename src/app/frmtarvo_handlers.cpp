@@ -17,8 +17,8 @@ namespace tarvo {
 PathRecords TTarvoMain::pathRecords() {
   PathRecords r;
   r.path = accessPathOf(globalSettings);
-  if (r.path == AccessPath::Atapi && enumDevice)
-    r.records = std::span<DriveRecord>(enumDevice->drives, enumDevice->driveCount);
+  if (r.path == AccessPath::Atapi && enumDevice_)
+    r.records = std::span<DriveRecord>(enumDevice_->drives, enumDevice_->driveCount);
   if (r.path == AccessPath::Mtk && mtkDriver) r.records = mtkDriver->records();
   if (r.path == AccessPath::DirectPort && serialDriver) r.records = serialDriver->records();
   return r;
@@ -68,7 +68,7 @@ void TTarvoMain::cboDrivesChange() {
   if (e < 0 || e >= kDriveListEntries) return;
   const PathRecords records = pathRecords();
   const int32_t index = entryIndex[size_t(e)];
-  if (records.path == AccessPath::Atapi && enumDevice) enumDevice->SelectDrive(int16_t(index));
+  if (records.path == AccessPath::Atapi && enumDevice_) enumDevice_->SelectDrive(int16_t(index));
   if (records.path == AccessPath::Mtk && mtkDriver) mtkDriver->SelectDrive(index);
   if (records.path == AccessPath::DirectPort && serialDriver) serialDriver->SelectDrive(index);
   const DriveRecord* drive = DriveList::recordOf(records, index);
@@ -126,17 +126,9 @@ void TTarvoMain::FormDestroy() {
   // A drive being flashed is never abandoned: the workers end first.
   waitForWorkers();
   batch_.releaseDevices();
-  enumDevice.reset();
+  enumDevice_.reset();
   mtkDriver.reset();
   serialDriver.reset();
-}
-
-void mainWindowProgress(int32_t percent) {
-  if (TTarvoMain* w = globalSettings.mainWindow) w->onProgress(percent);
-}
-
-void mainWindowMessage(const std::string& text) {
-  if (TTarvoMain* w = globalSettings.mainWindow) w->onMessage(text);
 }
 
 }  // namespace tarvo

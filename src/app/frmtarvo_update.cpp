@@ -59,7 +59,7 @@ std::unique_ptr<AtapiDevice> TTarvoMain::makeSlotDevice(int index) {
 }
 
 BatchPaths TTarvoMain::batchPaths() {
-  return BatchPaths{accessPathOf(globalSettings), enumDevice.get(), mtkDriver.get(), serialDriver.get()};
+  return BatchPaths{accessPathOf(globalSettings), enumDevice_.get(), mtkDriver.get(), serialDriver.get()};
 }
 
 FlashOptions TTarvoMain::flashOptions() {
@@ -79,7 +79,7 @@ void TTarvoMain::cmdUpdateClick() {
   }
   // After startup asked for termination (a refused image file, say) the
   // package's own image must not be flashed; and one batch at a time.
-  if (terminationRequested || !batch_.begin(batchPaths(), flashOptions())) return;
+  if (terminationRequested_ || !batch_.begin(batchPaths(), flashOptions())) return;
 
   Step step = globalSettings.unattended ? chooseUnattended() : chooseSingleDrive();
 
@@ -191,7 +191,7 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
 }
 
 TTarvoMain::Step TTarvoMain::startSlot(int s) {
-  switch (batch_.prepareSlot(s, package_, globalSettings)) {
+  switch (batch_.prepareSlot(s, package_)) {
     case UpdateBatch::SlotState::NoDevice: return Step::EndCommand;
     case UpdateBatch::SlotState::Failed: return Step::Go;
     case UpdateBatch::SlotState::Ready: break;

@@ -90,7 +90,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   // Without a main window the startup never set an exit code: a caller of
   // mode 6 must still not read success.
   const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
-  updateFailed = main && main->updateFailed;
+  updateFailed = main && main->updateFailed();
   forms.clear();
   app.setMainForm(nullptr);
   main.reset();

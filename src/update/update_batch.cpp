@@ -55,7 +55,7 @@ void UpdateBatch::addSelectedDrive() {
   if (count_ < 1) count_ = 1;
 }
 
-UpdateBatch::SlotState UpdateBatch::prepareSlot(int s, const PackageWriter& package, GlobalSettings& settings) {
+UpdateBatch::SlotState UpdateBatch::prepareSlot(int s, const PackageWriter& package) {
   Slot& slot = slots_[size_t(s)];
   const DriveRecord* drive = nullptr;
   switch (paths_.path) {
@@ -68,7 +68,7 @@ UpdateBatch::SlotState UpdateBatch::prepareSlot(int s, const PackageWriter& pack
       break;
   }
   slot.group = drive ? drive->group : -1;
-  if (images_.prepare(s, slot.group, package, settings) != PrepareResult::Ok) {
+  if (images_.prepare(s, slot.group, package) != PrepareResult::Ok) {
     failSlot(s);
     return SlotState::Failed;
   }

@@ -93,7 +93,7 @@ class UpdateBatch {
     NoDevice,  // an ATAPI slot without a device object: the command ends
   };
   // Copies the image of the slot's drive group into the slot.
-  SlotState prepareSlot(int s, const PackageWriter& package, GlobalSettings& settings);
+  SlotState prepareSlot(int s, const PackageWriter& package);
   // Fails a slot before its worker (its drive was refused without a command).
   void failSlot(int s);
   // Starts the slot's worker. Counted before the start: its end cannot be

@@ -150,7 +150,7 @@ TEST(UpdateBatch, StartupTerminationBlocksEveryStarter) {
   UpdateRig rig;
   rig.setOptions({{8, '1'}, {11, '1'}});
   TTarvoMain& w = rig.start({"missing.bin"});  // a refused image file
-  ASSERT_TRUE(w.terminationRequested);
+  ASSERT_TRUE(w.terminationRequested());
   w.show();  // FormShow of an unattended run
   w.cmdUpdateClick();
   rig.settle();
@@ -168,10 +168,10 @@ TEST(UpdateBatch, DestroyReleasesPathObjectsAndLeftSlotDevices) {
   TTarvoMain& w = rig.start();
   rig.updateEntry(0);
   EXPECT_EQ(rig.seen(), (std::vector<std::string>{"TUpdateCfm"}));
-  ASSERT_TRUE(w.enumDevice);
+  ASSERT_NE(w.enumDevice(), nullptr);
   ASSERT_NE(w.batch().slotDevice(0), nullptr);
   w.FormDestroy();
-  EXPECT_FALSE(w.enumDevice);
+  EXPECT_EQ(w.enumDevice(), nullptr);
   EXPECT_EQ(w.batch().slotDevice(0), nullptr);
 }
 

@@ -30,7 +30,6 @@ struct BatchRig : UpdateRig {
     mtk.SelectDrive(0);
   }
   FakeMtkDriver mtk;
-  GlobalSettings settings;
   std::vector<std::string> messages;
   UpdateBatch batch{[](int) { return std::unique_ptr<AtapiDevice>(); },
                     [this](const BatchMessage& m) { messages.push_back(describe(m)); }};
@@ -48,7 +47,7 @@ TEST(UpdateBatchMessages, MtkWorkerReportsThenItsSlotThenTheBatch) {
     ASSERT_TRUE(rig.batch.begin(rig.mtkPath, FlashOptions{}));
     EXPECT_FALSE(rig.batch.begin(rig.mtkPath, FlashOptions{}));  // one batch at a time
     rig.batch.addSelectedDrive();
-    ASSERT_EQ(rig.batch.prepareSlot(0, rig.writer(), rig.settings), UpdateBatch::SlotState::Ready);
+    ASSERT_EQ(rig.batch.prepareSlot(0, rig.writer()), UpdateBatch::SlotState::Ready);
     rig.batch.startWorker(0);
     EXPECT_EQ(rig.batch.running(), 1);
     EXPECT_TRUE(rig.batch.endStarting());
@@ -71,7 +70,7 @@ TEST(UpdateBatchMessages, CompletionWaitsForTheEndOfTheStartLoop) {
   BatchRig rig;
   ASSERT_TRUE(rig.batch.begin(rig.mtkPath, FlashOptions{}));
   rig.batch.addSelectedDrive();
-  ASSERT_EQ(rig.batch.prepareSlot(0, rig.writer(), rig.settings), UpdateBatch::SlotState::Ready);
+  ASSERT_EQ(rig.batch.prepareSlot(0, rig.writer()), UpdateBatch::SlotState::Ready);
   rig.batch.startWorker(0);
   rig.pumpFor(1000);
   EXPECT_EQ(ui::WorkerThread::liveCount(), 0);
@@ -91,7 +90,7 @@ TEST(UpdateBatchMessages, SlotsThatFailBeforeAWorker) {
     rig.mtk.slots[0].group = 3;
     ASSERT_TRUE(rig.batch.begin(rig.mtkPath, FlashOptions{}));
     rig.batch.addSelectedDrive();
-    EXPECT_EQ(rig.batch.prepareSlot(0, rig.writer(), rig.settings), UpdateBatch::SlotState::Failed);
+    EXPECT_EQ(rig.batch.prepareSlot(0, rig.writer()), UpdateBatch::SlotState::Failed);
     EXPECT_TRUE(rig.batch.endStarting());
     rig.batch.completeIfNoWorkerLeft();
     EXPECT_EQ(rig.messages, (std::vector<std::string>{"slot 0 42", "done failed"}));
@@ -102,7 +101,7 @@ TEST(UpdateBatchMessages, SlotsThatFailBeforeAWorker) {
     ASSERT_TRUE(rig.batch.begin(BatchPaths{}, FlashOptions{}));
     rig.batch.addAtapiDrive(0, rig.mtk.slots[0]);
     EXPECT_EQ(rig.batch.count(), 1);
-    EXPECT_EQ(rig.batch.prepareSlot(0, rig.writer(), rig.settings), UpdateBatch::SlotState::NoDevice);
+    EXPECT_EQ(rig.batch.prepareSlot(0, rig.writer()), UpdateBatch::SlotState::NoDevice);
     EXPECT_FALSE(rig.batch.endStarting());
     EXPECT_FALSE(rig.batch.busy());
     EXPECT_TRUE(rig.messages.empty());
