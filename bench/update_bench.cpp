@@ -200,7 +200,7 @@ Result runBatch(int driveCount) {
   }
   r.wall = clockSeconds() - t0;
   r.cpu = cpuSeconds() - cpu0;
-  r.ok = window->exitCode == 0 && window->updateCount == driveCount && ui::application().terminated();
+  r.ok = window->exitCode == 0 && window->updateCount() == driveCount && ui::application().terminated();
   for (auto* d : drives) r.ok = r.ok && d->revision() == kNewRevision;
 
   // The commands of each thread, in the order it sent them.

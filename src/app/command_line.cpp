@@ -219,7 +219,7 @@ bool loadImageFile(const FileRead& file, PackageWriter& package) {
 }
 
 CommandLine readCommandLine(const std::vector<std::string>& args, PackageWriter& package, uint16_t& imageCount,
-                            uint8_t& plainImage, const FileReader& reader) {
+                            uint8_t& plainImageFlag, const FileReader& reader) {
   CommandLine cl;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -244,7 +244,7 @@ CommandLine readCommandLine(const std::vector<std::string>& args, PackageWriter&
       continue;
     }
     imageCount = 1;
-    plainImage = 1;
+    plainImageFlag = 1;
     cl.imageAccepted = true;
     cl.imageLength = package.view().imageSize(0);
   }

@@ -73,11 +73,11 @@ struct CommandLine {
 
 // Reads the arguments in order. An accepted image file is copied to the start
 // of the image area; group 0 then starts at 0 with the length read, imageCount
-// becomes 1, `plainImage` is set, the revision is taken from the image and
+// becomes 1, `plainImageFlag` is set, the revision is taken from the image and
 // every constraint record becomes a placeholder. A refused file changes
 // nothing. `imageCount` is the settings field that an accepted file sets.
 CommandLine readCommandLine(const std::vector<std::string>& args, PackageWriter& package,
-                            uint16_t& imageCount, uint8_t& plainImage,
+                            uint16_t& imageCount, uint8_t& plainImageFlag,
                             const FileReader& reader = readFileFromDisk);
 
 // "/BACKUP=<folder>" (the name in any letter case): where the drives'

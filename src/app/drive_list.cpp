@@ -48,14 +48,14 @@ size_t stepCount(PathRecords records) {
 constexpr unsigned kSelectDevice0 = 0xA0;
 constexpr unsigned kSelectDevice1 = 0xB0;
 
-std::string driveListLine(const DriveRecord& d, AccessPath path, bool longRevisionMode) {
+std::string driveListLine(const DriveRecord& d, AccessPath path, bool longRevisions) {
   char line[128];
   // Every text is bounded by its field, whatever the record holds.
   char idString[sizeof d.idString];
   snprintf(idString, sizeof idString, "%.*s", int(sizeof d.idString - 1), d.idString);
   if (path == AccessPath::DirectPort) {
     snprintf(line, sizeof line, "[%04X/%02X] %.28s", unsigned(d.ioBase), d.lun != 0 ? kSelectDevice1 : kSelectDevice0, idString);
-  } else if (path == AccessPath::Atapi && longRevisionMode) {
+  } else if (path == AccessPath::Atapi && longRevisions) {
     snprintf(line, sizeof line, "%2d-%d-%d-%d %.2s%24s %8.*s", d.hostAdapter, d.pathId, d.target, d.lun, d.root, idString,
              int(sizeof d.longRevision - 1), d.longRevision);
   } else {
@@ -65,7 +65,7 @@ std::string driveListLine(const DriveRecord& d, AccessPath path, bool longRevisi
   return line;
 }
 
-void DriveList::build(PathRecords records, bool listMatchedOnly, bool longRevisionMode) {
+void DriveList::build(PathRecords records, bool listMatchedOnly, bool longRevisions) {
   lines_.clear();
   driveListText_.clear();
   entryIndex_.fill(0);
@@ -78,7 +78,7 @@ void DriveList::build(PathRecords records, bool listMatchedOnly, bool longRevisi
     if (!r) continue;
     if (listMatchedOnly && !fits(*r)) continue;
     if (r->root[0] == '0') r->root[0] = ' ';
-    std::string line = driveListLine(*r, records.path, longRevisionMode);
+    std::string line = driveListLine(*r, records.path, longRevisions);
     driveListText_ += line;
     driveListText_ += '\n';
     entryIndex_[lines_.size()] = driveIndex;

@@ -23,7 +23,7 @@ class DriveList {
   // that are present and matched. A root beginning with '0' gets a space in
   // its place, in the record too. Selects entry 0, then the last entry whose
   // drive is present and matched.
-  void build(PathRecords records, bool listMatchedOnly, bool longRevisionMode);
+  void build(PathRecords records, bool listMatchedOnly, bool longRevisions);
 
   const std::vector<std::string>& lines() const { return lines_; }
   int count() const { return int(lines_.size()); }
@@ -47,7 +47,7 @@ class DriveList {
 };
 
 // A list line of one drive as the path shows it.
-std::string driveListLine(const DriveRecord& drive, AccessPath path, bool longRevisionMode);
+std::string driveListLine(const DriveRecord& drive, AccessPath path, bool longRevisions);
 
 // Runs the constraint check over the path's records, then rebuilds `list`.
 void listDrives(DriveList& list, PathRecords records, const FitRules& rules, bool listMatchedOnly);

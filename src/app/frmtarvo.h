@@ -2,12 +2,15 @@
 // frmtarvo_startup.cpp): options, battery, translation, command line, access
 // path, rights, drive list and startup notice; any step may end the program
 // before the window shows. The handlers are in frmtarvo_handlers.cpp, the
-// design and translation in frmtarvo_design.cpp.
+// design and translation in frmtarvo_design.cpp. An update batch is an
+// UpdateBatch (update/update_batch.h); the window chooses its drives, asks the
+// questions, prepares the drives and shows what the batch reports.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "ui/form.h"
 #include "update/image_preparation.h"
 #include "update/path_drivers.h"
+#include "update/update_batch.h"
 
 namespace tarvo {
 
@@ -86,46 +90,48 @@ class TTarvoMain : public ui::Form {
   std::function<void(TTarvoMain&)> wizardHook;
   // The time-based progress of an ATAPI batch (frmtarvo_completion.cpp).
   void tmrTimer();
-  // The completion handler: runs on the window thread as each worker ends.
-  void workerTerminated();
-  // True from the start of an Update command until its batch has completed
-  // (or the command ended without starting a worker).
-  bool batchRunning() const { return batchBusy; }
   // Runs the window's messages until no worker of a batch is left (the
   // program must not end while a drive is being flashed).
-  void waitForWorkers();
+  void waitForWorkers() { batch_.waitForWorkers(); }
 
-  // Callbacks of the MTK and direct port flash sequences: any thread may call
-  // them; the values are handed to the window thread.
-  void onProgress(int32_t percent);
-  void onMessage(const std::string& text);
+  // The batch's state as a second front-end (the wizard) reads it: whether a
+  // batch is being chosen, prepared or run; whether one has completed, and
+  // how the last one ended; the drives in it and the workers still running.
+  bool batchRunning() const { return batch_.busy(); }
+  bool batchFinished() const { return batch_.lastResult().has_value(); }
+  const std::optional<BatchDone>& lastBatchResult() const { return batch_.lastResult(); }
+  int32_t updateCount() const { return batch_.count(); }
+  int32_t runningCount() const { return batch_.running(); }
+  const UpdateBatch& batch() const { return batch_; }
+
+  // The progress and status callbacks of the MTK and direct port flash
+  // sequences: any thread may call them; the values are handed to the window
+  // thread.
+  void onProgress(int32_t percent) { batch_.reportProgress(percent); }
+  void onMessage(const std::string& text) { batch_.reportStatus(text); }
 
   // Stores the caption of the box about to be shown and starts tmrCloseMsg,
   // when message boxes close themselves (modes 4 and 6).
   void armAutoClose(const std::string& caption);
 
-  // Fields.
-  std::unique_ptr<AtapiDevice> enumDevice;
-  OSInfo osInfo;
+  // Fields the other parts of the program read: the list's entries and text,
+  // the self-closing box's caption, the exit code and whether an update
+  // succeeded.
   std::string driveListText;
   std::array<int32_t, kDriveListEntries> entryIndex{};
-  std::unique_ptr<MtkPathDriver> mtkDriver;
-  std::unique_ptr<SerialPathDriver> serialDriver;
-  // The batch.
-  int32_t updateCount = 0;
-  int32_t runningCount = 0;
-  std::array<std::unique_ptr<AtapiDevice>, kImageSlots> slotDevice;
-  ImageSlots slotImage;
   std::string autoCloseCaption;
   int32_t exitCode = 0;
+  uint8_t updateDone = 0;
+
+  // The ATAPI path's enumeration object (null on the other paths).
+  AtapiDevice* enumDevice() const { return enumDevice_.get(); }
   // An update run of this process ended with a failure (the exit code keeps
   // the window's values; the terminal program reports it).
-  bool updateFailed = false;
-  uint8_t updateDone = 0;
+  bool updateFailed() const { return updateFailed_; }
   // The startup asked for termination (also when a bad command-line argument
   // did, and the sequence went on); an update must not start afterwards.
-  bool terminationRequested = false;
-  DriveList driveList;
+  bool terminationRequested() const { return terminationRequested_; }
+  const CommandLine& commandLine() const { return commandLine_; }
 
   PackageWriter& package() { return package_; }
   // The records of the active path (empty when its object does not exist).
@@ -173,24 +179,31 @@ class TTarvoMain : public ui::Form {
   void stopBackgroundFormat(AtapiDevice& device);
   void warn(const char* text);
   void endStarting();
-  // Completion (frmtarvo_completion.cpp).
-  void completeBatch();
+  BatchPaths batchPaths();
+  FlashOptions flashOptions();
+  // The batch's messages (frmtarvo_completion.cpp).
+  void batchMessage(const BatchMessage& message);
+  void showProgress(int32_t percent);
+  // The completion: runs on the window thread once the last worker ended.
+  void completeBatch(const BatchDone& done);
   void refreshDrives();
   void successSteps();
   void resetProgress();
   void showRestartDialog(RestartDialog kind);
 
-  bool batchBusy = false;      // a batch is being chosen, prepared or run
-  bool startingWorkers = false;  // the completion is held back meanwhile
-  std::array<bool, kImageSlots> slotFailed{};  // failed before a worker (no command sent)
+  std::unique_ptr<AtapiDevice> enumDevice_;
+  std::unique_ptr<MtkPathDriver> mtkDriver;
+  std::unique_ptr<SerialPathDriver> serialDriver;
+  OSInfo osInfo;
+  bool updateFailed_ = false;
+  bool terminationRequested_ = false;
+  CommandLine commandLine_;
+  DriveList driveList;
   PackageWriter package_;
   StartupEnvironment env_;
   ui::Font designMessageFont_;      // lblUpdateMsg as designed
   ui::Font translatedMessageFont_;  // lblUpdateMsg in the package's language
+  UpdateBatch batch_;
 };
-
-// The callbacks through the window stored in globalSettings.mainWindow.
-void mainWindowProgress(int32_t percent);
-void mainWindowMessage(const std::string& text);
 
 }  // namespace tarvo

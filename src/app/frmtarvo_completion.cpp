@@ -1,9 +1,10 @@
-// The end of an update batch: the time-based progress of the ATAPI path, and
-// the completion handler that runs on the window thread as each worker ends.
-// The last one collects the results, reads the drives again, tells the user,
-// offers or makes the restart, and sets the exit code.
+// The window's side of an update batch: the time-based progress of the ATAPI
+// path, the batch's messages, and the completion once the batch has read the
+// last worker's result: it reads the drives again, tells the user, offers or
+// makes the restart, and sets the exit code.
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "app/frmtarvo.h"
 #include "app/update_texts.h"
@@ -16,7 +17,6 @@
 #include "ui/application.h"
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
-#include "ui/worker_thread.h"
 
 namespace tarvo {
 
@@ -47,50 +47,25 @@ void TTarvoMain::tmrTimer() {
   lblMsg.setText(texts::programming(lang, pbar.position() / kTicksPerDot));
 }
 
-void TTarvoMain::workerTerminated() {
-  --runningCount;
-  // Other workers still run, or later slots are still being started.
-  if (runningCount > 0 || startingWorkers) return;
-  completeBatch();
+void TTarvoMain::batchMessage(const BatchMessage& message) {
+  if (const auto* progress = std::get_if<BatchProgress>(&message)) showProgress(progress->percent);
+  if (const auto* status = std::get_if<BatchStatus>(&message)) lblMsg.setText(status->text);
+  // A finished slot shows nothing here: the window tells one outcome for the
+  // whole batch once its last worker has ended.
+  if (const auto* done = std::get_if<BatchDone>(&message)) completeBatch(*done);
 }
 
-void TTarvoMain::waitForWorkers() {
-  if (!ui::hasToolkit()) return;
-  ui::Toolkit& tk = ui::toolkit();
-  while (runningCount > 0 || startingWorkers || ui::WorkerThread::liveCount() > 0) {
-    tk.processPending();
-    if (runningCount <= 0 && !startingWorkers && ui::WorkerThread::liveCount() == 0) break;
-    tk.waitForMessage(Clock::kForever);
-  }
+void TTarvoMain::showProgress(int32_t percent) {
+  pbar.setRange(0, 100);
+  pbar.setStep(1);
+  pbar.setPosition(percent);
+  const int max = pbar.max() > 0 ? pbar.max() : 1;
+  lblPercent.setText(std::to_string(pbar.position() * 100 / max) + " %");
 }
 
-void TTarvoMain::completeBatch() {
+void TTarvoMain::completeBatch(const BatchDone& done) {
   const int32_t lang = globalSettings.language;
-  const AccessPath path = accessPathOf(globalSettings);
   tmr.stop();
-  bool batchSuccess = true;
-
-  // Results. The ATAPI slot devices go now: every worker of the batch ended.
-  bool refusedWithoutReleaseData = false;
-  switch (path) {
-    case AccessPath::Mtk:
-      if (!mtkDriver || mtkDriver->result() != 0) batchSuccess = false;
-      break;
-    case AccessPath::DirectPort:
-      if (!serialDriver || serialDriver->result() != 0) batchSuccess = false;
-      break;
-    case AccessPath::Atapi:
-      for (int s = 0; s < updateCount; ++s) {
-        if (AtapiDevice* device = slotDevice[size_t(s)].get()) {
-          if (device->resultCode != 0) batchSuccess = false;
-          if (!device->FlashRefusal().empty()) refusedWithoutReleaseData = true;
-        }
-        slotDevice[size_t(s)].reset();
-      }
-      break;
-  }
-  for (int s = 0; s < updateCount; ++s)
-    if (slotFailed[size_t(s)]) batchSuccess = false;
 
   pbar.setPosition(pbar.max());
   lblPercent.setText("100 %");
@@ -101,15 +76,15 @@ void TTarvoMain::completeBatch() {
 
   cmdUpdate.setEnabled(true);
   cmdClose.setEnabled(true);
-  batchBusy = false;
+  batch_.close();
 
-  if (!batchSuccess) {
-    updateFailed = true;
+  if (!done.success) {
+    updateFailed_ = true;
     if (autoCloseMessages) armAutoClose("Error");
     processClock().sleepMs(kSettleMs);
     if (!silent) {
       std::string text = texts::updateFailed(lang);
-      if (refusedWithoutReleaseData) text += std::string("\n") + texts::kNothingWritten;
+      if (done.refusedWithoutReleaseData) text += std::string("\n") + texts::kNothingWritten;
       ui::messageBox(text, "Error", kResultBoxFlags, this);
     }
     // The exit code stays: 0, or 259 in mode 6.
@@ -132,9 +107,9 @@ void TTarvoMain::refreshDrives() {
   const int32_t index = remembered >= 0 && remembered < kDriveListEntries ? entryIndex[size_t(remembered)] : -1;
   // Reads a drive's identity again once it is ready after its restart.
   auto reidentify = [this](int i) {
-    if (!enumDevice->SelectDrive(int16_t(i))) return;
-    enumDevice->WaitReady(kReidentifyReadySeconds);
-    enumDevice->Reidentify();
+    if (!enumDevice_->SelectDrive(int16_t(i))) return;
+    enumDevice_->WaitReady(kReidentifyReadySeconds);
+    enumDevice_->Reidentify();
   };
   switch (path) {
     case AccessPath::Mtk:
@@ -150,8 +125,8 @@ void TTarvoMain::refreshDrives() {
       if (serialDriver) serialDriver->ScanDrives(false);
       break;
     case AccessPath::Atapi:
-      if (enumDevice && oneDrive) reidentify(index);
-      for (int i = 0; enumDevice && !oneDrive && i < enumDevice->DriveCount(); ++i) reidentify(i);
+      if (enumDevice_ && oneDrive) reidentify(index);
+      for (int i = 0; enumDevice_ && !oneDrive && i < enumDevice_->DriveCount(); ++i) reidentify(i);
       break;
   }
   listDrives();

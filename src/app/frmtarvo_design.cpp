@@ -102,7 +102,7 @@ void TTarvoMain::design() {
 
   designMessageFont_ = translatedMessageFont_ = lblUpdateMsg.font();
   // No way out of the window while a batch is being chosen, prepared or run.
-  onCloseQuery = [this] { return !batchBusy; };
+  onCloseQuery = [this] { return !batch_.busy(); };
   onShow = [this] {
     FormShow();
     FormPaint();

@@ -17,8 +17,8 @@ namespace tarvo {
 PathRecords TTarvoMain::pathRecords() {
   PathRecords r;
   r.path = accessPathOf(globalSettings);
-  if (r.path == AccessPath::Atapi && enumDevice)
-    r.records = std::span<DriveRecord>(enumDevice->drives, enumDevice->driveCount);
+  if (r.path == AccessPath::Atapi && enumDevice_)
+    r.records = std::span<DriveRecord>(enumDevice_->drives, enumDevice_->driveCount);
   if (r.path == AccessPath::Mtk && mtkDriver) r.records = mtkDriver->records();
   if (r.path == AccessPath::DirectPort && serialDriver) r.records = serialDriver->records();
   return r;
@@ -45,9 +45,6 @@ namespace {
 // The revision labels after the text of lblUpdateMsg, this many pixels apart,
 // each centred on its row: they follow the translated text whatever its length.
 constexpr int kRevisionGap = 10;
-
-// The register-level flash sequences report whole percents.
-constexpr int kPercentRange = 100;
 
 void layOutRevisionLabels(TTarvoMain& w) {
   w.lblOldFW.setLeft(w.lblUpdateMsg.left() + w.lblUpdateMsg.width() + kRevisionGap);
@@ -77,7 +74,7 @@ void TTarvoMain::cboDrivesChange() {
   if (e < 0 || e >= kDriveListEntries) return;
   const PathRecords records = pathRecords();
   const int32_t index = entryIndex[size_t(e)];
-  if (records.path == AccessPath::Atapi && enumDevice) enumDevice->SelectDrive(int16_t(index));
+  if (records.path == AccessPath::Atapi && enumDevice_) enumDevice_->SelectDrive(int16_t(index));
   if (records.path == AccessPath::Mtk && mtkDriver) mtkDriver->SelectDrive(index);
   if (records.path == AccessPath::DirectPort && serialDriver) serialDriver->SelectDrive(index);
   const DriveRecord* drive = DriveList::recordOf(records, index);
@@ -134,43 +131,10 @@ void TTarvoMain::tmrCloseMsgTimer() {
 void TTarvoMain::FormDestroy() {
   // A drive being flashed is never abandoned: the workers end first.
   waitForWorkers();
-  for (auto& device : slotDevice) device.reset();
-  enumDevice.reset();
+  batch_.releaseDevices();
+  enumDevice_.reset();
   mtkDriver.reset();
   serialDriver.reset();
-}
-
-void TTarvoMain::onProgress(int32_t percent) {
-  auto apply = [this, percent] {
-    pbar.setRange(0, kPercentRange);
-    pbar.setStep(1);
-    pbar.setPosition(percent);
-    const int max = pbar.max() > 0 ? pbar.max() : 1;
-    lblPercent.setText(std::to_string(pbar.position() * kPercentRange / max) + " %");
-  };
-  if (ui::toolkit().onWindowThread()) {
-    apply();
-    ui::application().processMessages();
-  } else {
-    ui::postToWindowThread(apply);
-  }
-}
-
-void TTarvoMain::onMessage(const std::string& text) {
-  if (ui::toolkit().onWindowThread()) {
-    lblMsg.setText(text);
-    ui::application().processMessages();
-  } else {
-    ui::postToWindowThread([this, copy = text] { lblMsg.setText(copy); });
-  }
-}
-
-void mainWindowProgress(int32_t percent) {
-  if (TTarvoMain* w = globalSettings.mainWindow) w->onProgress(percent);
-}
-
-void mainWindowMessage(const std::string& text) {
-  if (TTarvoMain* w = globalSettings.mainWindow) w->onMessage(text);
 }
 
 }  // namespace tarvo

@@ -62,20 +62,19 @@ TTarvoMain::TTarvoMain(StartupEnvironment env, ui::Form* owner)
       lblOldFW(add<ui::Label>("lblOldFW")),
       tmrCloseMsg(addTimer("tmrCloseMsg")),
       package_(env.package),
-      env_(std::move(env)) {
+      env_(std::move(env)),
+      batch_([this](int index) { return makeSlotDevice(index); },
+             [this](const BatchMessage& message) { batchMessage(message); }) {
   updateHook = env_.updateHook;
   wizardHook = env_.wizardHook;
   design();
   startup();
 }
 
-TTarvoMain::~TTarvoMain() {
-  FormDestroy();
-  if (globalSettings.mainWindow == this) globalSettings.mainWindow = nullptr;
-}
+TTarvoMain::~TTarvoMain() { FormDestroy(); }
 
 void TTarvoMain::endProgram() {
-  terminationRequested = true;
+  terminationRequested_ = true;
   ui::application().terminate();
 }
 
@@ -101,8 +100,8 @@ bool TTarvoMain::openAccessPath() {
   std::unique_ptr<ScsiHost> host;
   if (env_.scsiHostFactory) host = env_.scsiHostFactory(AtapiPlatform::from(osInfo));
   if (!host) return false;
-  enumDevice = std::make_unique<AtapiDevice>(std::move(host), AtapiPlatform::from(osInfo), longRevisionMode ? 1 : 0);
-  enumDevice->transferSize = int32_t(package_.view().transferSize());
+  enumDevice_ = std::make_unique<AtapiDevice>(std::move(host), AtapiPlatform::from(osInfo), longRevisionMode ? 1 : 0);
+  enumDevice_->transferSize = int32_t(package_.view().transferSize());
   return true;
 }
 
@@ -150,7 +149,6 @@ void TTarvoMain::beginFromCleanSettings() {
   globalSettings = GlobalSettings{};
   longRevisionMode = silent = plainImage = autoCloseMessages = 0;
   entryIndex.fill(0);
-  globalSettings.mainWindow = this;
 }
 
 void TTarvoMain::readPackageTexts() {
@@ -200,9 +198,9 @@ bool TTarvoMain::checkPowerSupply(bool silentSwitch) {
 void TTarvoMain::readCommandLineOptions() {
   // A bad argument asks for termination, but the sequence goes on: the
   // window still lists the drives, and no update may start afterwards.
-  const CommandLine commandLine = readCommandLine(env_.args, package_, globalSettings.imageCount, plainImage, env_.fileReader);
-  if (commandLine.silent) silent = 1;
-  if (commandLine.terminationRequested) endProgram();
+  commandLine_ = readCommandLine(env_.args, package_, globalSettings.imageCount, plainImage, env_.fileReader);
+  if (commandLine_.silent) silent = 1;
+  if (commandLine_.terminationRequested) endProgram();
   // A silent run asks nothing and shows nothing: it updates every fitting
   // drive and ends.
   if (silent) {
@@ -257,7 +255,7 @@ bool TTarvoMain::openAccessPathOrRefuse() {
 bool TTarvoMain::checkAdministratorRights() {
   // Flashing needs raw access to the drives; on the NT line only an
   // administrator has it (the device open failing says the same).
-  uint32_t lastError = enumDevice ? enumDevice->lastError : mtkDriver ? mtkDriver->openError() : 0;
+  uint32_t lastError = enumDevice_ ? enumDevice_->lastError : mtkDriver ? mtkDriver->openError() : 0;
   if (osInfo.isNT() && !isAdministrator()) lastError = kAccessDenied;
   if (lastError != kAccessDenied) return true;
   const int32_t lang = globalSettings.language;

@@ -1,8 +1,8 @@
 // The Update command: chooses the drives of a batch, asks what the settings
-// ask, prepares each drive (disc, tray, background formatting) and starts one
-// flash worker per drive. The batch ends in the completion handler
-// (frmtarvo_completion.cpp), which is held back until the last worker has
-// been started.
+// ask, prepares each drive (disc, tray, background formatting) and has the
+// batch (UpdateBatch) start one flash worker per drive. The batch holds its
+// completion back until the last worker has been started, then reports it
+// (frmtarvo_completion.cpp).
 #include <cstring>
 #include <string>
 
@@ -18,7 +18,6 @@
 #include "ui/application.h"
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
-#include "update/parser.h"
 
 namespace tarvo {
 
@@ -46,18 +45,6 @@ std::string revisionText(const DriveRecord& d) {
                           : std::string(d.revision, strnlen(d.revision, sizeof d.revision));
 }
 
-bool sameText(const char* a, const char* b, size_t size) { return strncmp(a, b, size) == 0; }
-
-// The drive a slot's own device object found at index i is the one the
-// startup list checked at index i: same address and identity.
-bool sameDrive(const DriveRecord* slot, const DriveRecord& listed) {
-  return slot && slot->present && slot->hostAdapter == listed.hostAdapter && slot->pathId == listed.pathId &&
-         slot->target == listed.target && slot->lun == listed.lun &&
-         sameText(slot->vendor, listed.vendor, sizeof listed.vendor) &&
-         sameText(slot->product, listed.product, sizeof listed.product) &&
-         sameText(slot->revision, listed.revision, sizeof listed.revision);
-}
-
 }  // namespace
 
 std::unique_ptr<AtapiDevice> TTarvoMain::makeSlotDevice(int index) {
@@ -71,6 +58,20 @@ std::unique_ptr<AtapiDevice> TTarvoMain::makeSlotDevice(int index) {
   return device;
 }
 
+BatchPaths TTarvoMain::batchPaths() {
+  return BatchPaths{accessPathOf(globalSettings), enumDevice_.get(), mtkDriver.get(), serialDriver.get()};
+}
+
+FlashOptions TTarvoMain::flashOptions() {
+  FlashOptions o;
+  o.wholeFlash = globalSettings.wholeFlash != 0;
+  o.postFlashHandshake = package_.view().authorTagSwitch();
+  o.plainImage = plainImage != 0;
+  o.verifyAfterFlash = globalSettings.verifyAfterFlash != 0;
+  o.trayCycles = globalSettings.trayCycles;
+  return o;
+}
+
 void TTarvoMain::cmdUpdateClick() {
   if (updateHook) {
     updateHook(*this);
@@ -78,17 +79,11 @@ void TTarvoMain::cmdUpdateClick() {
   }
   // After startup asked for termination (a refused image file, say) the
   // package's own image must not be flashed; and one batch at a time.
-  if (terminationRequested || batchBusy) return;
-  batchBusy = true;
-  startingWorkers = true;
-  updateCount = 0;
-  runningCount = 0;
-  slotFailed.fill(false);
-  for (auto& device : slotDevice) device.reset();
+  if (terminationRequested_ || !batch_.begin(batchPaths(), flashOptions())) return;
 
   Step step = globalSettings.unattended ? chooseUnattended() : chooseSingleDrive();
 
-  if (step == Step::Go && updateCount < 1) {
+  if (step == Step::Go && batch_.count() < 1) {
     if (globalSettings.exitWhenDone) endProgram();
     step = Step::EndCommand;
   }
@@ -99,7 +94,7 @@ void TTarvoMain::cmdUpdateClick() {
     warning.showModal();
     if (proceed == 0) step = Step::EndCommand;
   }
-  for (int s = 0; step == Step::Go && s < updateCount; ++s) step = startSlot(s);
+  for (int s = 0; step == Step::Go && s < batch_.count(); ++s) step = startSlot(s);
   if (step == Step::Terminate) endProgram();
   endStarting();
 }
@@ -145,17 +140,16 @@ TTarvoMain::Step TTarvoMain::chooseSingleDrive() {
     if (proceed != 1) return Step::Terminate;
   }
 
-  updateCount = 1;
   switch (records.path) {
-    case AccessPath::Mtk: mtkDriver->SelectDrive(index); break;
-    case AccessPath::DirectPort: serialDriver->SelectDrive(index); break;
-    case AccessPath::Atapi:
-      slotDevice[0] = makeSlotDevice(index);
-      if (slotDevice[0] && !sameDrive(slotDevice[0]->SelectedDrive(), *drive)) {
-        slotDevice[0]->resultCode = kResultDownloadFailed;
-        slotFailed[0] = true;
-      }
+    case AccessPath::Mtk:
+      batch_.addSelectedDrive();
+      mtkDriver->SelectDrive(index);
       break;
+    case AccessPath::DirectPort:
+      batch_.addSelectedDrive();
+      serialDriver->SelectDrive(index);
+      break;
+    case AccessPath::Atapi: batch_.addAtapiDrive(index, *drive); break;
   }
   return Step::Go;
 }
@@ -173,7 +167,7 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
       if (records.path == AccessPath::Mtk && !drive.present) continue;
       if (needsQuestion(drive) && askAboutDrive(true) != Step::Go) return Step::Terminate;
       if (drive.present && drive.matched) {
-        updateCount = 1;
+        batch_.addSelectedDrive();
         if (records.path == AccessPath::Mtk) mtkDriver->SelectDrive(drive.hostAdapter * 2 + drive.target);
         else serialDriver->SelectDrive(int(i));
         break;
@@ -182,7 +176,7 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
     return Step::Go;
   }
 
-  for (size_t i = 0; i < records.records.size() && updateCount < kImageSlots; ++i) {
+  for (size_t i = 0; i < records.records.size() && batch_.count() < kImageSlots; ++i) {
     const DriveRecord& drive = records.records[i];
     if (autoCloseMessages && drive.newer == 1 && !globalSettings.askBeforeDowngrade) continue;
     if (!silent && needsQuestion(drive) && askAboutDrive(false) != Step::Go) {
@@ -190,87 +184,32 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
       return Step::Terminate;
     }
     if (!drive.present || !drive.matched || (globalSettings.skipSameVersion && drive.latest != 0)) continue;
-    const int s = updateCount++;
-    slotDevice[size_t(s)] = makeSlotDevice(int(i));
-    if (slotDevice[size_t(s)] && !sameDrive(slotDevice[size_t(s)]->SelectedDrive(), drive)) {
-      // The system's drives changed since the list was made: this slot's
-      // drive was never checked against the package.
-      slotDevice[size_t(s)]->resultCode = kResultDownloadFailed;
-      slotFailed[size_t(s)] = true;
-    }
+    batch_.addAtapiDrive(int(i), drive);
     lblOldFW.setText(revisionText(drive));
   }
   return Step::Go;
 }
 
 TTarvoMain::Step TTarvoMain::startSlot(int s) {
-  const PathRecords records = pathRecords();
-  const DriveRecord* drive = nullptr;
-  AtapiDevice* device = nullptr;
-  switch (records.path) {
-    case AccessPath::Mtk: drive = mtkDriver->SelectedDrive(); break;
-    case AccessPath::DirectPort: drive = serialDriver->SelectedDrive(); break;
-    case AccessPath::Atapi:
-      device = slotDevice[size_t(s)].get();
-      if (!device) return Step::EndCommand;
-      if (slotFailed[size_t(s)]) return Step::Go;
-      drive = enumDevice ? enumDevice->Drive(device->SelectedIndex()) : nullptr;
-      break;
+  switch (batch_.prepareSlot(s, package_)) {
+    case UpdateBatch::SlotState::NoDevice: return Step::EndCommand;
+    case UpdateBatch::SlotState::Failed: return Step::Go;
+    case UpdateBatch::SlotState::Ready: break;
   }
-  const int group = drive ? drive->group : -1;
-  if (slotImage.prepare(s, group, package_, globalSettings) != PrepareResult::Ok) {
-    if (device) device->resultCode = kResultDownloadFailed;
-    slotFailed[size_t(s)] = true;
-    return Step::Go;
-  }
-  PreparedImage& image = slotImage.at(s);
-
-  STRUCT_THREAD_PARAMETER job;
-  job.atapiDevice = device;
-  job.image = image.bytes.data();
-  job.keyTable = image.keyTable.data();
-  job.keySum = image.keySum;
-  job.imageSize = globalSettings.currentImageSize;
-  job.wholeFlash = globalSettings.wholeFlash != 0;
-  job.postFlashHandshake = package_.view().authorTagSwitch();
-  job.plainImage = plainImage != 0;
-  job.verifyAfterFlash = globalSettings.verifyAfterFlash != 0;
-  job.trayCycles = globalSettings.trayCycles;
-  if (records.path == AccessPath::Mtk) {
-    job.mtkDriver = mtkDriver.get();
-    job.useMtkPath = true;
-    job.mtkParam.image = image.bytes.data();
-    job.mtkParam.length = uint32_t(globalSettings.currentImageSize);
-    job.mtkParam.writeOperation = true;
-  } else if (records.path == AccessPath::DirectPort) {
-    job.serialDriver = serialDriver.get();
-    job.useSerialPath = true;
-  }
-  if (records.path != AccessPath::Atapi) {
-    job.mtkParam.onProgress = [this](int percent) { onProgress(percent); };
-    job.mtkParam.onMessage = [this](const std::string& text) { onMessage(text); };
-  }
-
-  if (device) {
-    const Step prepared = prepareAtapiSlot(s, group);
+  if (batch_.slotDevice(s)) {
+    const Step prepared = prepareAtapiSlot(s, batch_.slotGroup(s));
     if (prepared != Step::Go) return prepared;
-    if (slotFailed[size_t(s)]) return Step::Go;
+    if (batch_.slotFailed(s)) return Step::Go;
   }
-
-  // Counted before the start: its completion cannot run before this returns
-  // (it is handed to this thread), and is held back until the last start.
-  // The worker frees itself when it ends (free on terminate).
-  ++runningCount;
-  new Parser(job, [this](ui::WorkerThread&) { workerTerminated(); });
+  batch_.startWorker(s);
   return Step::Go;
 }
 
 TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
-  AtapiDevice& device = *slotDevice[size_t(s)];
+  AtapiDevice& device = *batch_.slotDevice(s);
   // A build without the drive maker's release data refuses before any command.
   if (!device.FlashAllowed()) {
-    device.resultCode = kResultDownloadFailed;
-    slotFailed[size_t(s)] = true;
+    batch_.failSlot(s);
     return Step::Go;
   }
   const int32_t lang = globalSettings.language;
@@ -363,14 +302,8 @@ void TTarvoMain::stopBackgroundFormat(AtapiDevice& device) {
 }
 
 void TTarvoMain::endStarting() {
-  startingWorkers = false;
-  bool anyFailed = false;
-  for (int s = 0; s < updateCount; ++s) anyFailed = anyFailed || slotFailed[size_t(s)];
-  if (runningCount == 0 && !anyFailed) {
-    // Nothing was started: the window is left as it was.
-    batchBusy = false;
-    return;
-  }
+  // Nothing was started and no slot failed: the window is left as it was.
+  if (!batch_.endStarting()) return;
   if (accessPathOf(globalSettings) == AccessPath::Atapi) {
     pbar.setRange(0, kAtapiProgressTicks);
     pbar.setStep(1);
@@ -384,7 +317,7 @@ void TTarvoMain::endStarting() {
   lblMsg.setColor(ui::clMaroon);
   // Every worker may have ended while later slots were prepared, or no
   // worker was needed because each slot failed before its start.
-  if (runningCount == 0) completeBatch();
+  batch_.completeIfNoWorkerLeft();
 }
 
 }  // namespace tarvo

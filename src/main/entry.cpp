@@ -139,7 +139,7 @@ int tarvoMain(StartupEnvironment env, bool& updateFailed, const std::function<vo
   // mode 6 must still not read success.
   const int exitCode = main ? main->exitCode : modeRules(packageMode(package)).startExitCode;
   showBackupFailures();
-  updateFailed = main && main->updateFailed;
+  updateFailed = main && main->updateFailed();
   wizard.reset();
   forms.clear();
   app.setMainForm(nullptr);

@@ -9,8 +9,6 @@
 
 namespace tarvo {
 
-class TTarvoMain;
-
 struct GlobalSettings {
   int32_t mode = 0;                    // option 1
   int32_t language = 0;                // option 2: 1 Traditional Chinese, 2 Japanese, else English
@@ -36,7 +34,6 @@ struct GlobalSettings {
   int32_t currentImageSize = 0;
   int32_t currentImageOffset = 0;
   uint8_t* currentImage = nullptr;
-  TTarvoMain* mainWindow = nullptr;
 
   bool operator==(const GlobalSettings&) const = default;
 };

@@ -83,12 +83,12 @@ void markNewer(DriveRecord& drive, const FitRules& rules) {
 
 }  // namespace
 
-FitRules FitRules::from(PackageView package, const GlobalSettings& settings, uint8_t longRevisionMode) {
+FitRules FitRules::from(PackageView package, const GlobalSettings& settings, uint8_t longRevisionFlag) {
   FitRules rules{package};
   rules.path = accessPathOf(settings);
   rules.imageCount = settings.imageCount;
   rules.askBeforeDowngrade = settings.askBeforeDowngrade == 1;
-  rules.longRevisionMode = longRevisionMode != 0;
+  rules.longRevisionMode = longRevisionFlag != 0;
   return rules;
 }
 

@@ -19,7 +19,7 @@ struct FitRules {
   bool askBeforeDowngrade = false;
   bool longRevisionMode = false; // has no effect on the MTK path
 
-  static FitRules from(PackageView package, const GlobalSettings& settings, uint8_t longRevisionMode);
+  static FitRules from(PackageView package, const GlobalSettings& settings, uint8_t longRevisionFlag);
   bool longRevisions() const { return longRevisionMode && path != AccessPath::Mtk; }
 };
 

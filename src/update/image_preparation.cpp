@@ -4,7 +4,7 @@
 
 namespace tarvo {
 
-PrepareResult ImageSlots::prepare(int slot, int group, const PackageWriter& package, GlobalSettings& settings) {
+PrepareResult ImageSlots::prepare(int slot, int group, const PackageWriter& package) {
   if (slot < 0 || slot >= kImageSlots) return PrepareResult::NoSuchSlot;
   if (group < 0 || group >= pkg::kGroupCount) return PrepareResult::NoSuchGroup;
   const PackageView view = package.view();
@@ -13,13 +13,10 @@ PrepareResult ImageSlots::prepare(int slot, int group, const PackageWriter& pack
   if (size == 0) return PrepareResult::EmptyImage;
   if (uint64_t(start) + size > pkg::kImageAreaSize) return PrepareResult::OutsideImageArea;
 
-  settings.currentImageSize = int32_t(size);
-  settings.currentImageOffset = int32_t(start);
-  settings.currentImage = package.imageArea().data() + start;
-
   PreparedImage& copy = slots_[size_t(slot)];
   const auto image = view.imageArea().subspan(start, size);
   copy.bytes.assign(image.begin(), image.end());
+  copy.offset = start;
   copy.keyTable = view.keyTable(group);
   copy.keySum = view.keySum(group);
   return PrepareResult::Ok;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "package/package.h"
-#include "package/settings.h"
 
 namespace tarvo {
 
 // One drive's image copy as a worker receives it.
 struct PreparedImage {
   std::vector<uint8_t> bytes;                     // exactly the group's image size
+  uint32_t offset = 0;                            // where it starts in the image area
   std::span<const uint8_t> keyTable;              // the group's key table in the package
   int32_t keySum = 0;                             // only its low 8 bits are used
   bool empty() const { return bytes.empty(); }
@@ -32,10 +32,10 @@ inline constexpr int kImageSlots = 16;
 // until the next batch prepares it again.
 class ImageSlots {
  public:
-  // Copies image `group` of `package` into `slot` and records its size,
-  // offset and address in `settings` (currentImageSize, currentImageOffset,
-  // currentImage). On a refusal nothing changes.
-  PrepareResult prepare(int slot, int group, const PackageWriter& package, GlobalSettings& settings);
+  // Copies image `group` of `package` into `slot`, with its offset and key
+  // table: the copy carries everything its worker needs. On a refusal
+  // nothing changes.
+  PrepareResult prepare(int slot, int group, const PackageWriter& package);
 
   PreparedImage& at(int slot) { return slots_[size_t(slot)]; }
   const PreparedImage& at(int slot) const { return slots_[size_t(slot)]; }

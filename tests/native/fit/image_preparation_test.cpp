@@ -23,24 +23,19 @@ class ImagePreparation : public ::testing::Test {
     ASSERT_TRUE(w.setImageSize(1, 1048576));
     // Key byte: 'V' + (signed)0xE9 + 'D' + '2' = 86 - 23 + 68 + 50 = 181 = 0xB5.
     ASSERT_TRUE(w.setNewRevision(1, "V\xE9" "D2"));
-    settings.currentImage = nullptr;
   }
 
   test::FitPackage package;
-  GlobalSettings settings;
   ImageSlots slots;
 };
 
 TEST_F(ImagePreparation, CopiesTheGroupImageWithItsKeys) {
-  ASSERT_EQ(slots.prepare(3, 1, package.writer(), settings), PrepareResult::Ok);
-  EXPECT_EQ(settings.currentImageSize, 1048576);
-  EXPECT_EQ(settings.currentImageOffset, 4096);
-  EXPECT_EQ(settings.currentImage, package.writer().imageArea().data() + 4096);
-
+  ASSERT_EQ(slots.prepare(3, 1, package.writer()), PrepareResult::Ok);
   const PreparedImage& copy = slots.at(3);
   ASSERT_EQ(copy.bytes.size(), 1048576u);
+  EXPECT_EQ(copy.offset, 4096u);
   EXPECT_TRUE(std::equal(copy.bytes.begin(), copy.bytes.end(), package.view().imageArea().begin() + 4096));
-  EXPECT_NE(copy.bytes.data(), settings.currentImage);  // a copy, not the package
+  EXPECT_NE(copy.bytes.data(), package.writer().imageArea().data() + 4096);  // a copy, not the package
   EXPECT_EQ(copy.keyTable.data(), package.view().keyTable(1).data());
   EXPECT_EQ(copy.keySum, 181);
   EXPECT_TRUE(slots.at(2).empty());
@@ -49,12 +44,11 @@ TEST_F(ImagePreparation, CopiesTheGroupImageWithItsKeys) {
 TEST_F(ImagePreparation, ANewBatchReplacesTheSlotCopy) {
   ASSERT_TRUE(package.writer().setImageStart(0, 0));
   ASSERT_TRUE(package.writer().setImageSize(0, 70000));
-  ASSERT_EQ(slots.prepare(0, 1, package.writer(), settings), PrepareResult::Ok);
-  ASSERT_EQ(slots.prepare(0, 0, package.writer(), settings), PrepareResult::Ok);
+  ASSERT_EQ(slots.prepare(0, 1, package.writer()), PrepareResult::Ok);
+  ASSERT_EQ(slots.prepare(0, 0, package.writer()), PrepareResult::Ok);
   EXPECT_EQ(slots.at(0).bytes.size(), 70000u);
+  EXPECT_EQ(slots.at(0).offset, 0u);
   EXPECT_EQ(slots.at(0).keyTable.data(), package.view().keyTable(0).data());
-  EXPECT_EQ(settings.currentImageSize, 70000);
-  EXPECT_EQ(settings.currentImageOffset, 0);
 }
 
 TEST_F(ImagePreparation, RefusesWhatLiesOutsideTheImageArea) {
@@ -64,18 +58,16 @@ TEST_F(ImagePreparation, RefusesWhatLiesOutsideTheImageArea) {
   ASSERT_TRUE(w.setImageStart(3, 4000000000ull));
   ASSERT_TRUE(w.setImageSize(3, 4000000000ull));
   ASSERT_TRUE(w.setImageSize(0, 0));
-  const GlobalSettings before = settings;
-  EXPECT_EQ(slots.prepare(0, 2, w, settings), PrepareResult::OutsideImageArea);
-  EXPECT_EQ(slots.prepare(0, 3, w, settings), PrepareResult::OutsideImageArea);
-  EXPECT_EQ(slots.prepare(0, 0, w, settings), PrepareResult::EmptyImage);
-  EXPECT_EQ(slots.prepare(0, 4, w, settings), PrepareResult::NoSuchGroup);
-  EXPECT_EQ(slots.prepare(0, -1, w, settings), PrepareResult::NoSuchGroup);
-  EXPECT_EQ(slots.prepare(16, 1, w, settings), PrepareResult::NoSuchSlot);
-  EXPECT_EQ(settings, before);
+  EXPECT_EQ(slots.prepare(0, 2, w), PrepareResult::OutsideImageArea);
+  EXPECT_EQ(slots.prepare(0, 3, w), PrepareResult::OutsideImageArea);
+  EXPECT_EQ(slots.prepare(0, 0, w), PrepareResult::EmptyImage);
+  EXPECT_EQ(slots.prepare(0, 4, w), PrepareResult::NoSuchGroup);
+  EXPECT_EQ(slots.prepare(0, -1, w), PrepareResult::NoSuchGroup);
+  EXPECT_EQ(slots.prepare(16, 1, w), PrepareResult::NoSuchSlot);
   EXPECT_TRUE(slots.at(0).empty());
   // The last byte of the area is still inside.
   ASSERT_TRUE(w.setImageSize(2, 1000));
-  EXPECT_EQ(slots.prepare(0, 2, w, settings), PrepareResult::Ok);
+  EXPECT_EQ(slots.prepare(0, 2, w), PrepareResult::Ok);
 }
 
 TEST_F(ImagePreparation, DescramblingTouchesHandComputedPositions) {
@@ -88,7 +80,7 @@ TEST_F(ImagePreparation, DescramblingTouchesHandComputedPositions) {
   table[2] = 0x80;     // i = 2 (key byte) at 2048 + 0x00
   table[7] = 0x05;     // i = 7 (key byte) at 7168 + 0x05
   table[1023] = 0x7E;  // i = 1023 (table byte: 1023 mod 7 = 1) at 1047552 + 0x3E
-  ASSERT_EQ(slots.prepare(0, 1, w, settings), PrepareResult::Ok);
+  ASSERT_EQ(slots.prepare(0, 1, w), PrepareResult::Ok);
   PreparedImage& image = slots.at(0);
   descramblePreparedImage(image);
 
@@ -115,7 +107,7 @@ TEST_F(ImagePreparation, DescramblingIsItsOwnInverseAndStaysInsideTheImage) {
   for (uint32_t size : {1048576u + 700u, 70001u, 600u}) {
     SCOPED_TRACE(size);
     ASSERT_TRUE(w.setImageSize(1, size));
-    ASSERT_EQ(slots.prepare(5, 1, w, settings), PrepareResult::Ok);
+    ASSERT_EQ(slots.prepare(5, 1, w), PrepareResult::Ok);
     PreparedImage& image = slots.at(5);
     const std::vector<uint8_t> original = image.bytes;
     descramblePreparedImage(image);

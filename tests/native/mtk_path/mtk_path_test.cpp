@@ -116,7 +116,7 @@ TEST(MtkPath, DriverThatCannotBeOpened) {
     const bool accessMessage =
         text && text->text == "Access denied ! You must have administrator privilege to flash drives.";
     EXPECT_EQ(accessMessage, error == 5) << shown.className << " " << shown.caption;
-    EXPECT_TRUE(w.terminationRequested);
+    EXPECT_TRUE(w.terminationRequested());
   }
 }
 
@@ -131,7 +131,7 @@ TEST(MtkPath, DeviceMessageCarriesTheNote) {
   const ui::ControlView* text = rig.lastBox()->control("Message");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "Device object initialize failed !\nThe MTK path needs the Windows driver.");
-  EXPECT_TRUE(w.terminationRequested);
+  EXPECT_TRUE(w.terminationRequested());
 }
 
 }  // namespace

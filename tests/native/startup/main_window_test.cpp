@@ -18,7 +18,7 @@ namespace {
 // F: KORVANEX 1.10 (fits, same as the package's 1.10).
 int entryOfRevision(TTarvoMain& w, const char* revision) {
   for (int e = 0; e < int(w.cboDrives.items().size()); ++e)
-    if (std::string(w.enumDevice->drives[w.entryIndex[size_t(e)]].revision) == revision) return e;
+    if (std::string(w.enumDevice()->drives[w.entryIndex[size_t(e)]].revision) == revision) return e;
   return -1;
 }
 
@@ -44,7 +44,7 @@ TEST(MainWindowList, TwoFittingOfThree) {
     EXPECT_EQ(w.driveListText, text);
     EXPECT_NE(w.driveListText.find("KORVANEX"), std::string::npos);
     // The selected (last fitting) drive is the current drive of the path.
-    EXPECT_EQ(w.enumDevice->SelectedIndex(), w.entryIndex[size_t(r.selected)]);
+    EXPECT_EQ(w.enumDevice()->SelectedIndex(), w.entryIndex[size_t(r.selected)]);
   }
 }
 
@@ -97,7 +97,7 @@ TEST(MainWindowSelection, StatesInThreeLanguages) {
     ASSERT_GE(e, 0);
     w.cboDrives.userSelect(e == 0 ? 1 : 0);
     w.cboDrives.userSelect(e);
-    EXPECT_EQ(w.enumDevice->SelectedIndex(), w.entryIndex[size_t(e)]);
+    EXPECT_EQ(w.enumDevice()->SelectedIndex(), w.entryIndex[size_t(e)]);
     EXPECT_EQ(w.lblUpdateMsg.text(), r.text);
     EXPECT_EQ(w.lblUpdateMsg.color(), r.color);
     EXPECT_EQ(w.cmdUpdate.enabled(), r.updateEnabled);
@@ -191,10 +191,10 @@ TEST(MainWindowShow, UnattendedStartsTheUpdateAndModeTwoTheWizard) {
 TEST(MainWindowCallbacks, ProgressAndMessage) {
   Rig rig;
   TTarvoMain& w = rig.start();
-  mainWindowProgress(50);
+  w.onProgress(50);
   EXPECT_EQ(w.lblPercent.text(), "50 %");
   EXPECT_EQ(w.pbar.position(), 50);
-  mainWindowMessage("Erasing");
+  w.onMessage("Erasing");
   EXPECT_EQ(w.lblMsg.text(), "Erasing");
 }
 
@@ -203,10 +203,10 @@ TEST(MainWindowCallbacks, WorkerHandsValuesToTheWindowThread) {
   Rig rig;
   TTarvoMain& w = rig.start();
   {
-    ClockThread worker([] {
-      mainWindowProgress(73);
+    ClockThread worker([&w] {
+      w.onProgress(73);
       std::string text = "Programming";
-      mainWindowMessage(text);
+      w.onMessage(text);
       text = "gone";  // the window has its own copy
     });
     worker.join();
@@ -238,16 +238,6 @@ TEST(MainWindowClose, CloseAndSelfClosingTimer) {
   w.cmdClose.click();
   EXPECT_TRUE(ui::application().terminated());
   EXPECT_EQ(w.exitCode, 0);
-}
-
-TEST(MainWindowDestroy, ReleasesPathObjectsAndImages) {
-  Rig rig;
-  TTarvoMain& w = rig.start();
-  w.slotDevice[3] = std::make_unique<AtapiDevice>(nullptr, AtapiPlatform{});
-  ASSERT_TRUE(w.enumDevice);
-  w.FormDestroy();
-  EXPECT_FALSE(w.enumDevice);
-  EXPECT_FALSE(w.slotDevice[3]);
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(StartupOutcomes, Table) {
     }
     EXPECT_EQ(main.exitCode, c.exitCode);
     EXPECT_EQ(rig.windowShown(), c.window);
-    EXPECT_EQ(main.terminationRequested, ui::application().terminated());
+    EXPECT_EQ(main.terminationRequested(), ui::application().terminated());
     EXPECT_TRUE(rig.fake.messageBoxes().empty());  // boxes go through the toolkit
   }
 }
@@ -236,7 +236,6 @@ TEST(StartupOutcomes, CloseCommandRemovedFromSystemMenu) {
   TTarvoMain& main = rig.start();
   EXPECT_EQ(main.systemMenu(), (std::vector<std::string>{"Restore", "Move", "Size", "Minimize", "Maximize"}));
   EXPECT_EQ(main.caption(), "Korvanex Firmware Updater");
-  EXPECT_EQ(globalSettings.mainWindow, &main);
 }
 
 // A bad argument does not stop the sequence: its remaining dialogs still show,
@@ -248,7 +247,7 @@ TEST(StartupOutcomes, BadArgumentLetsTheSequenceRunOn) {
   TTarvoMain& main = rig.start({"nothing-here.bin"});
   ASSERT_EQ(rig.dialogs().size(), 1u);
   EXPECT_EQ(rig.dialogs()[0].caption, "Warning");
-  EXPECT_TRUE(main.terminationRequested);
+  EXPECT_TRUE(main.terminationRequested());
   EXPECT_TRUE(ui::application().terminated());
   EXPECT_EQ(main.cboDrives.items().size(), 3u);
 }

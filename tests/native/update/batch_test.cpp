@@ -86,8 +86,8 @@ TEST(UpdateBatch, SixteenDrivesAtOnce) {
   rig.drives.assign(16, SimDrive{"KORVANEX", "DVD RW DRIVE", "1.00", {}});
   TTarvoMain& w = rig.start();
   w.show();
-  EXPECT_EQ(w.updateCount, 16);
-  EXPECT_EQ(w.runningCount, 16);
+  EXPECT_EQ(w.updateCount(), 16);
+  EXPECT_EQ(w.runningCount(), 16);
   rig.settle();
   for (size_t i = 0; i < 16; ++i) EXPECT_EQ(rig.simDrives[i]->revision(), kNewRevision) << i;
   EXPECT_EQ(w.exitCode, 0);
@@ -150,12 +150,29 @@ TEST(UpdateBatch, StartupTerminationBlocksEveryStarter) {
   UpdateRig rig;
   rig.setOptions({{8, '1'}, {11, '1'}});
   TTarvoMain& w = rig.start({"missing.bin"});  // a refused image file
-  ASSERT_TRUE(w.terminationRequested);
+  ASSERT_TRUE(w.terminationRequested());
   w.show();  // FormShow of an unattended run
   w.cmdUpdateClick();
   rig.settle();
   EXPECT_EQ(rig.writes(0), 0u);
   EXPECT_FALSE(w.batchRunning());
+}
+
+// A command that ended before its worker (the confirmation declined) leaves
+// its slot's device object; the window's destruction releases it with the
+// path objects.
+TEST(UpdateBatch, DestroyReleasesPathObjectsAndLeftSlotDevices) {
+  UpdateRig rig;
+  rig.setOptions({{1, '1'}, {11, '1'}});
+  rig.tk.answer(UserAction::press("Cancel"));
+  TTarvoMain& w = rig.start();
+  rig.updateEntry(0);
+  EXPECT_EQ(rig.seen(), (std::vector<std::string>{"TUpdateCfm"}));
+  ASSERT_NE(w.enumDevice(), nullptr);
+  ASSERT_NE(w.batch().slotDevice(0), nullptr);
+  w.FormDestroy();
+  EXPECT_EQ(w.enumDevice(), nullptr);
+  EXPECT_EQ(w.batch().slotDevice(0), nullptr);
 }
 
 // The MTK path: one drive per batch, the first fitting one; the callbacks
