@@ -66,7 +66,7 @@ DriveCheck checkAtapi(TTarvoMain& w, const ScsiHostFactory& hosts, int index, co
     c.text += "  verdict: cannot be updated: the release has no image for this drive\n";
     return c;
   }
-  const AtapiPlatform platform = AtapiPlatform::from(w.osInfo);
+  const AtapiPlatform platform = AtapiPlatform::from(w.systemInfo());
   std::unique_ptr<ScsiHost> host = hosts ? hosts(platform) : nullptr;
   if (!host) {
     c.text += "  verdict: cannot be updated: the drive cannot be reached\n";

@@ -98,6 +98,8 @@ class TTarvoMain : public ui::Form {
   // batch is being chosen, prepared or run; whether one has completed, and
   // how the last one ended; the drives in it and the workers still running.
   bool batchRunning() const { return batch_.busy(); }
+  // The system as the window sees it (the wizard's Shut Down restarts through it).
+  OSInfo& systemInfo() { return osInfo; }
   bool batchFinished() const { return batch_.lastResult().has_value(); }
   const std::optional<BatchDone>& lastBatchResult() const { return batch_.lastResult(); }
   int32_t updateCount() const { return batch_.count(); }

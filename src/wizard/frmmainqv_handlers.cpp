@@ -109,7 +109,7 @@ void TMainQV::btnCancelClick() {
       if (confirmed(qv::kConfirmCancel, this)) endProgram();
       break;
     case 4:
-      if (!main_.osInfo.restartComputer())
+      if (!main_.systemInfo().restartComputer())
         ui::messageDialog(qv::kRebootFailed, ui::DialogType::Warning, ui::dbOK, this);
       break;
     default: break;

@@ -117,7 +117,9 @@ TEST_F(AtapiBackup, AFailedBackupStopsTheDriveWithNothingWritten) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find(r.reason), std::string::npos) << failures[0];
     EXPECT_NE(failures[0].find("Nothing was written to this drive."), std::string::npos);
-    if (r.failReadsAfter >= 0) EXPECT_TRUE(backups.files.empty());
+    if (r.failReadsAfter >= 0) {
+      EXPECT_TRUE(backups.files.empty());
+    }
   }
 }
 

@@ -199,7 +199,7 @@ TEST(BackupRoundTrip, MtkBackupThatFailsLeavesTheChipUntouched) {
     rig.start().show();
     rig.settle();
     EXPECT_EQ(pc.driver->result(), kMtkResultBackupFailed);
-    EXPECT_TRUE(rig.main->updateFailed);
+    EXPECT_TRUE(rig.main->updateFailed());
     EXPECT_EQ(pc.chip.content(), before);
     EXPECT_EQ(pc.drive->revision(), kOld);
     EXPECT_EQ(pc.model.count(sim::MtkRequest::EraseFlash), 0);

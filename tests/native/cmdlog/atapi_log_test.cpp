@@ -47,7 +47,9 @@ TEST(UpdateLog, AtapiOneLinePerCommandAsTheDrivesReceivedThem) {
       EXPECT_EQ(mine[i].exact ? f[kCommand] : f[kCommand].substr(0, 4), mine[i].exact ? cdb : cdb.substr(0, 4))
           << root << " #" << i;
       EXPECT_EQ(f[kLength], std::to_string(r.length));
-      if (mine[i].exact) EXPECT_EQ(f[kStatus], hex(r.status));
+      if (mine[i].exact) {
+        EXPECT_EQ(f[kStatus], hex(r.status));
+      }
       if (r.status == 0) {
         EXPECT_EQ(f[kOutcome], "good");
         EXPECT_EQ(f[kSense], "-");
