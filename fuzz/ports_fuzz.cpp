@@ -1,13 +1,17 @@
-// Drives the direct port path over a port space whose every read comes from
-// the input (writes go nowhere): the scan of the legacy channels and of the
-// controllers a device manager reports (ranges from the input too), packet
-// commands into buffers of exactly their capacity, and a whole serial-flash
-// sequence through the flash-mode window. Every port access costs 1 us on the
-// virtual clock, as on a real bus (10 ms once the input is used up), so the
-// engine's waits end by their time-outs. Checks that records stay terminated
-// text, that no command moves more than its capacity, that progress stays
-// within 0..100, and that the number of port accesses stays within what
-// bounded waits allow.
+// Drives the direct port path over a simulated PC (a drive with a serial
+// flash chip behind its flash-mode window on the secondary channel) with the
+// input standing between the program and the bus: after a number of port
+// reads the input chooses, every read comes from the input until it is used
+// up, then from the bus again; writes always reach the bus. A device manager
+// reports controllers and I/O ranges from the input too. Runs the scan, a
+// packet command into a buffer of exactly its capacity, and a whole
+// serial-flash sequence. Every port access costs 1 us on the virtual clock,
+// as on a real bus, so the engine's waits end by their time-outs.
+//
+// Checks: records stay terminated text; no command moves more than its
+// capacity; progress stays within 0..100 and never goes back; the number of
+// port accesses stays within what bounded waits allow; and while every read
+// came from the bus, the flash succeeds and leaves the image in the chip.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +28,10 @@
 #include "ports/port_functions.h"
 #include "ports/serial_driver.h"
 #include "ports/serial_flash.h"
+#include "sim/ata/sim_port_access.h"
+#include "sim/flash/flash_catalogue.h"
+#include "sim/flash/serial_flash.h"
+#include "sim/system.h"
 
 using tarvo::fuzz::Input;
 using tarvo::fuzz::fail;
@@ -32,36 +40,52 @@ namespace {
 
 // A port access on the bus (ATA PIO register cycle), in milliseconds.
 constexpr double kAccessMs = 0.001;
-constexpr double kExhaustedAccessMs = 10.0;
 // Far above what every bounded wait of a scan and a flash of a small image can
 // use (each wait ends by a time-out of a few seconds at most, polled at least
 // 1 ms apart once it is past its tight phase); an endless loop passes it.
 constexpr uint64_t kAccessBudget = 20'000'000;
 
+// Small serial chips of several families (so that the drive's reads of its
+// chip stay quick).
+constexpr const char* kChips[] = {"MX25L1005", "W25X10", "SST25VF010A", "PM25LV010", "MX25L2005", "SST25VF040B"};
+
 class FuzzPorts : public tarvo::PortAccess {
  public:
-  explicit FuzzPorts(Input& in) : in_(in) {}
+  FuzzPorts(tarvo::PortAccess& bus, Input& in, uint64_t passFirst) : bus_(bus), in_(in), passFirst_(passFirst) {}
   bool ready() const override { return true; }
-  uint8_t inByte(uint16_t) override {
-    count();
-    return in_.next();
+  uint8_t inByte(uint16_t port) override {
+    const uint8_t value = bus_.inByte(port);
+    return fromInput() ? in_.next() : value;
   }
-  uint16_t inWord(uint16_t) override {
-    count();
-    return in_.next16();
+  uint16_t inWord(uint16_t port) override {
+    const uint16_t value = bus_.inWord(port);
+    return fromInput() ? in_.next16() : value;
   }
-  void outByte(uint16_t, uint8_t) override { count(); }
-  void outWord(uint16_t, uint16_t) override { count(); }
+  void outByte(uint16_t port, uint8_t value) override {
+    count();
+    bus_.outByte(port, value);
+  }
+  void outWord(uint16_t port, uint16_t value) override {
+    count();
+    bus_.outWord(port, value);
+  }
   uint64_t accesses = 0;
+  bool madeUp = false;  // a read did not come from the bus
 
  private:
+  bool fromInput() {
+    count();
+    if (accesses <= passFirst_ || in_.empty()) return false;
+    madeUp = true;
+    return true;
+  }
   void count() {
     if (++accesses > kAccessBudget) fail();
-    // Once the input is used up the bus reads 0 and each access is slow, so
-    // the waits still running end by their time-outs after a few accesses.
-    tarvo::processClock().sleepMs(in_.empty() ? kExhaustedAccessMs : kAccessMs);
+    tarvo::processClock().sleepMs(kAccessMs);
   }
+  tarvo::PortAccess& bus_;
   Input& in_;
+  uint64_t passFirst_;
 };
 
 // Controllers and their I/O ranges as the input says, malformed ones included.
@@ -122,9 +146,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tarvo::ScopedVirtualClock clock;
   Input in{data, size};
   const uint8_t shape = in.next();
+  const tarvo::sim::FlashChip& entry = *tarvo::sim::findFlashChip(std::string_view(kChips[in.next() % std::size(kChips)]));
   const uint32_t imageSize = in.next16() % 8192 + 1;
   const uint16_t port = in.next16();
-  FuzzPorts ports(in);
+  const uint64_t passFirst = uint64_t(in.next16()) << (in.next() % 6);
+
+  // The PC: the drive as slave on the secondary channel, its chip behind the window.
+  tarvo::sim::SimSystem sys;
+  tarvo::sim::SerialFlash chip(entry);
+  tarvo::sim::AtaChannel& channel = sys.addAtaChannel(tarvo::kSecondaryChannel, 0x376);
+  tarvo::sim::DriveConfig config;
+  config.flashSize = entry.size;
+  sys.addAtaDrive(channel, 1, config, tarvo::sim::FlashWindowConfig{uint8_t(shape & 8 ? 0x72 : 0x73), &chip, true});
+  tarvo::sim::SimPortAccess bus(sys.ports());
+  FuzzPorts ports(bus, in, passFirst);
   tarvo::ScopedPortAccess installed(ports);
   FuzzDeviceManager manager(in);
   tarvo::ScopedDeviceManager managed(manager);
@@ -155,5 +190,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool ok = driver.FlashSelectedDrive(true);
   if (ok != (driver.result() == tarvo::kSerialFlashOk)) fail();
   checkRecords(driver);
+  // A healthy drive on a bus nothing disturbed is updated.
+  if (!ports.madeUp && !ok) fail();
+  // Never a false success while every read came from the bus.
+  if (ok && !ports.madeUp)
+    for (uint32_t a = 0; a < imageSize; ++a)
+      if (chip.at(a) != image[a]) fail();
   return 0;
 }
