@@ -235,8 +235,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (waited > double(run.requests - requestsBefore + 1) * kLongestPauseSeconds + kFixedPausesSeconds) fail();
   checkRecords(driver);
 
-  // A healthy drive that got every request is updated (or dumped).
-  if (!run.madeUp && !run.refused && driver.result() != tarvo::kMtkResultOk) fail();
+  // A healthy drive that got every request is updated (or dumped), unless the
+  // range to keep goes past the chip's end.
+  const bool keepFits = !preserve || uint64_t(preserveStart) + preserveLength <= old.size();
+  if (!run.madeUp && !run.refused &&
+      driver.result() != (keepFits || !write ? tarvo::kMtkResultOk : tarvo::kMtkResultPreserveTooLong))
+    fail();
   // Never a false success while every reply was the model's own.
   if (write && !run.madeUp && driver.result() == tarvo::kMtkResultOk) {
     // The kept range holds the drive's own bytes, the rest of the image ours.
