@@ -82,7 +82,7 @@ void MtkDriver::PrepareFlash(MTKFLASH_PARAMETER parameter) {
   uint64_t size = roundUpToChunk(length);
   if (preserve) {
     const uint64_t preserveEnd = std::min<uint64_t>(uint64_t(preserveStart) + preserveLength, kMtkMaxImage);
-    size = std::max(size, preserveEnd);
+    size = std::max<uint64_t>(size, roundUpToChunk(uint32_t(preserveEnd)));
   }
   imageCopy.assign(size_t(size), 0xFF);
   std::copy(parameter.image, parameter.image + length, imageCopy.begin());
@@ -221,12 +221,20 @@ uint8_t MtkDriver::WriteImage() {
   if (chip.kind == MtkChipKind::EraseThenByte && !poll(1000, 100, [this] { return MtkEraseFlash(); }))
     return kMtkResultEraseFailed;
 
+  // The erase takes the whole chip: a kept range past the image is written
+  // back too (the copy holds the drive's bytes there, FFh in between), or the
+  // drive would lose it while the flash reports success. A chip without an
+  // erase keeps it untouched.
+  uint32_t total = length;
+  if (preserve && chip.kind == MtkChipKind::EraseThenByte)
+    total = std::max(total, uint32_t(std::min<uint64_t>(uint64_t(preserveStart) + preserveLength, imageCopy.size())));
+
   currentBank = 0;
   offsetInBank = 0;
   uint32_t address = 0;
   if (onProgress) onProgress(0);
   report("Updating ...");
-  for (uint32_t written = 0; written < length; written += kMtkChunk) {
+  for (uint32_t written = 0; written < total; written += kMtkChunk) {
     for (int attempt = 0;; ++attempt) {
       if (!writeChunk(address)) {
         if (attempt == kMtkChunkAttempts - 1) return kMtkResultWriteFailed;
@@ -245,7 +253,7 @@ uint8_t MtkDriver::WriteImage() {
       ++currentBank;
     }
     // The padded last chunk takes the address past the length: 100 at most.
-    if (onProgress) onProgress(int(std::min<uint64_t>(uint64_t(address) * 100 / length, 100)));
+    if (onProgress) onProgress(int(std::min<uint64_t>(uint64_t(address) * 100 / total, 100)));
   }
   return kMtkResultOk;
 }

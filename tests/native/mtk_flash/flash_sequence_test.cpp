@@ -170,10 +170,12 @@ TEST_P(Preserve, DrivesOwnBytesInTheRangeAreReadBeforeTheEraseAndWrittenBack) {
   EXPECT_EQ(blocks, c.blocks);
   const auto reqs = rig.flashRequests();
   EXPECT_LT(rig.firstIndex(MtkRequest::ReadFlashBlock), rig.firstIndex(MtkRequest::EraseFlash));
+  // The image, with the drive's own bytes in the range, also where the range
+  // lies past the image on this erasing chip.
   const auto content = rig.chip().content();
-  for (uint32_t a = 0; a < length; ++a) {
+  for (uint32_t a = 0; a < std::max(length, c.start + c.length); ++a) {
     const bool kept = a >= c.start && a < c.start + c.length;
-    ASSERT_EQ(content[a], kept ? old[a] : image[a]) << std::hex << a;
+    ASSERT_EQ(content[a], kept ? old[a] : a < length ? image[a] : 0xFF) << std::hex << a;
   }
 }
 
