@@ -176,12 +176,11 @@ Result runBatch(int driveCount) {
     entry.address = {1, 0, uint8_t(i), 0};
     drives.push_back(&system.addScsiDrive(std::string(1, char('D' + i)) + ":\\", c, entry));
   }
-  StartupEnvironment env{{},
-                         PackageWriter::Bytes(bytes.data(), pkg::kPackageSize),
-                         [&](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
+  StartupEnvironment env{.args = {},
+                         .package = PackageWriter::Bytes(bytes.data(), pkg::kPackageSize),
+                         .scsiHostFactory = [&](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
                            return std::make_unique<sim::SimScsiHost>(system.scsiBus());
-                         },
-                         {}, {}, {}, {}, {}};
+                         }};
   auto window = std::make_unique<TTarvoMain>(std::move(env));
   ui::application().setMainForm(window.get());
   for (auto* d : drives) d->clearLog();

@@ -107,7 +107,8 @@ std::string CommandLog::format(const CommandLogLine& line) {
   text += line.status ? hexByte(*line.status) : "-";
   text += " ";
   text += senseText(line);
-  text += " " + fixed(line.seconds, 6);
+  text += ' ';
+  text += fixed(line.seconds, 6);
   return text;
 }
 
