@@ -180,7 +180,13 @@ Result runBatch(int driveCount) {
                          .package = PackageWriter::Bytes(bytes.data(), pkg::kPackageSize),
                          .scsiHostFactory = [&](const AtapiPlatform&) -> std::unique_ptr<ScsiHost> {
                            return std::make_unique<sim::SimScsiHost>(system.scsiBus());
-                         }};
+                         },
+                         .fileReader = readFileFromDisk,
+                         .updateHook = {},
+                         .wizardHook = {},
+                         .mtkDriverFactory = {},
+                         .serialDriverFactory = {},
+                         .deviceNote = {}};
   auto window = std::make_unique<TTarvoMain>(std::move(env));
   ui::application().setMainForm(window.get());
   for (auto* d : drives) d->clearLog();
