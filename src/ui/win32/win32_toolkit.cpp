@@ -354,16 +354,20 @@ void Win32Toolkit::createControl(Control& c) {
       container = true;
       break;
   }
-  // A container never paints over the controls it holds: repainted alone
-  // (shown again, its text set) it would cover them until they repaint.
+  // A container never paints over the controls it holds (above it in the
+  // order): repainted alone (shown again) it would cover them until they
+  // repaint.
   if (container) style |= WS_CLIPSIBLINGS;
   auto* peer = new ControlPeer;
   c.peer = peer;
   peer->hwnd = CreateWindowExW(ex, cls, L"", style, c.formLeft(), c.formTop(), c.width(), c.height(),
                                parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(peer->hwnd, GWLP_USERDATA, LONG_PTR(&c));
-  // Frames and boxes stay behind the controls drawn over them.
-  if (container) SetWindowPos(peer->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Frames and boxes stay behind the controls drawn over them: a child window
+  // is made at the bottom of its siblings' order, under a container made
+  // before it, so the container goes to the bottom again.
+  HWND behind = container ? peer->hwnd : c.parent() && c.parent()->peer ? handleOf(*c.parent()) : nullptr;
+  if (behind) SetWindowPos(behind, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Toolkit::applyHint(Control& c) {
