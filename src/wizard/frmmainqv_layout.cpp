@@ -3,8 +3,10 @@
 // letters or taller lines (Wine's) would cut the page texts at the form's
 // edge and push their lines under the revision labels. So the page text
 // wraps at the right edge of the page's controls and moves up only when it
-// would run into what follows it, and the revision labels follow the line
-// they belong to.
+// would run into what follows it; a text that does not fit even then moves
+// the controls under the texts down and makes the form taller (once, at
+// creation, for the longest text); the drive list and the revision labels
+// follow the lines of the selection text.
 #include <algorithm>
 #include <initializer_list>
 #include <string>
