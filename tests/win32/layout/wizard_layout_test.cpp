@@ -4,7 +4,7 @@
 // overlap (the logo's pictures lie in their panel), the text wraps inside its
 // label and ends above what follows it, and on the drive page the revision
 // labels sit on the text's last line, in its gaps. A picture of each page is
-// saved as <build>/screenshots/wizard-layout-<page>-<lang>.png.
+// saved as <build>/screenshots/layout-wizard-<page>-<lang>.png.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -247,7 +247,7 @@ class WizardLayout : public ::testing::TestWithParam<int> {
  protected:
   void check(const TMainQV& w, const std::string& page) {
     SCOPED_TRACE(page);
-    saveScreenshot(ui::Win32Toolkit::handleOf(w), "wizard-layout-" + page + "-" + langName(GetParam()));
+    saveScreenshot(ui::Win32Toolkit::handleOf(w), "layout-wizard-" + page + "-" + langName(GetParam()));
     expectLaidOut(w);
     // The logo shows on every page (not covered by its panel repainted alone).
     EXPECT_GT(logoInk(w), 500);
