@@ -2,7 +2,8 @@
 // with a backup folder saves the serial chip as it was, read through the
 // drive's flash-mode window before the first command that changes it, and
 // the saved file given back as the image file writes the old firmware again:
-// the drive reports its old revision.
+// the drive reports its old revision. A backup that fails is told in the
+// update's failure message.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,11 +11,13 @@
 #include <optional>
 
 #include "../update/update_fixture.h"
+#include "app/update_texts.h"
 #include "backup_fixture.h"
 #include "ports/ata_engine.h"
 #include "ports/device_manager.h"
 #include "ports/port_functions.h"
 #include "ports/serial_driver.h"
+#include "ports/serial_flash.h"
 #include "ports/serial_path.h"
 #include "sim/ata/sim_device_manager.h"
 #include "sim/ata/sim_port_access.h"
@@ -91,6 +94,28 @@ TEST_F(PortRoundTrip, BackupThenRestoreBringsTheOldRevisionBack) {
   EXPECT_EQ(drive->revision(), kOld);
   EXPECT_EQ(chip.content(), before);
   EXPECT_TRUE(rig.dialogs().empty());
+}
+
+// The backup file cannot be written: the drive is not flashed, and the
+// update's failure message says why; the exit code is that of any failure.
+TEST_F(PortRoundTrip, BackupThatFailsIsToldAndTheChipStaysAsItWas) {
+  const std::vector<uint8_t> before = chip.content();
+  MemoryBackups backups;
+  backups.writesLeft = 0;
+  const int32_t startExitCode = rig.start().exitCode;
+  rig.updateEntry(0);
+  EXPECT_EQ(serialDriverInstance()->result(), kSerialBackupFailed);
+  EXPECT_EQ(chip.content(), before);
+  EXPECT_EQ(drive->revision(), kOld);
+  EXPECT_EQ(rig.main->exitCode, startExitCode);
+  const ui::FormView* box = rig.lastBox();
+  ASSERT_TRUE(box && box->control("Message"));
+  EXPECT_EQ(box->control("Message")->text,
+            std::string(texts::updateFailed(0)) + "\n" + texts::backupFailed(0) +
+                "\nFirmware backup of KORVANEX DVD RW DRIVE 1.00 (01F0-A0) failed: the backup file "
+                "B/KORVANEX_DVD_RW_DRIVE_1.00_01F0-A0_20261213-113005.bin could not be written. Nothing was "
+                "written to this drive.");
+  EXPECT_TRUE(backupFailures().empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The backup through the whole program on the ATAPI and MTK paths (the
-// direct port path's register-level run is in backup_serial_test.cpp): an
+// direct port path's run is in backup_port_roundtrip_test.cpp): an
 // update with a backup folder saves the drive's flash as it was before the
 // update, under the drive's name, and the saved file given back as the image
 // file writes the old firmware again: the drive reports its old revision.
