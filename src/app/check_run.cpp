@@ -56,7 +56,8 @@ std::string reservedRangeText(AtapiDevice& device) {
   return hex(getBE32(reply + 2)) + ".." + hex(getBE32(reply + endOffset)) + " (kept by the drive's commit)";
 }
 
-DriveCheck checkAtapi(TTarvoMain& w, const ScsiHostFactory& hosts, int index, const DriveRecord& listed) {
+DriveCheck checkAtapi(TTarvoMain& w, const GlobalSettings& options, const ScsiHostFactory& hosts, int index,
+                      const DriveRecord& listed) {
   DriveCheck c;
   c.text = "Drive " + driveName(listed) + " (" + (listed.root[0] ? text(listed.root, 2) : "ATAPI") + ")\n";
   c.text += "  path: ATAPI (SCSI pass-through)\n";
@@ -82,7 +83,7 @@ DriveCheck checkAtapi(TTarvoMain& w, const ScsiHostFactory& hosts, int index, co
     c.text += "  verdict: cannot be updated: " + device.FlashRefusal() + "\n";
     return c;
   }
-  const bool whole = globalSettings.wholeFlash != 0;
+  const bool whole = options.wholeFlash != 0;
   const uint32_t size = uint32_t(image.size());
   const bool chipNamed = device.ReadFlashId();
   int row = -1;
@@ -146,8 +147,8 @@ DriveCheck checkOtherPath(TTarvoMain& w, AccessPath path, const DriveRecord& d) 
   return c;
 }
 
-bool taken(const DriveRecord& d) {
-  return d.present && d.matched && !(globalSettings.unattended && globalSettings.skipSameVersion && d.latest != 0);
+bool taken(const DriveRecord& d, const GlobalSettings& options) {
+  return d.present && d.matched && !(options.unattended && options.skipSameVersion && d.latest != 0);
 }
 
 }  // namespace
@@ -170,10 +171,11 @@ std::string CheckReport::text() const {
 CheckReport checkDrives(TTarvoMain& w, const ScsiHostFactory& hosts) {
   CheckReport report;
   const PathRecords records = w.pathRecords();
+  const GlobalSettings& options = w.settings();
   std::vector<int32_t> chosen;
-  if (globalSettings.unattended) {
+  if (options.unattended) {
     for (size_t i = 0; i < records.records.size(); ++i) {
-      if (!taken(records.records[i])) continue;
+      if (!taken(records.records[i], options)) continue;
       const DriveRecord& d = records.records[i];
       chosen.push_back(records.path == AccessPath::Mtk ? d.hostAdapter * 2 + d.target : int32_t(i));
       // One drive per batch on the MTK and direct port paths.
@@ -190,7 +192,7 @@ CheckReport checkDrives(TTarvoMain& w, const ScsiHostFactory& hosts) {
   for (const int32_t index : chosen) {
     const DriveRecord* d = DriveList::recordOf(records, index);
     if (!d) continue;
-    report.drives.push_back(records.path == AccessPath::Atapi ? checkAtapi(w, hosts, index, *d)
+    report.drives.push_back(records.path == AccessPath::Atapi ? checkAtapi(w, options, hosts, index, *d)
                                                               : checkOtherPath(w, records.path, *d));
   }
   return report;

@@ -24,6 +24,7 @@
 #include "package/mode_rules.h"
 #include "package/package.h"
 #include "package/package_layout.h"
+#include "package/settings.h"
 #include "ui/control.h"
 #include "ui/form.h"
 #include "update/image_preparation.h"
@@ -134,6 +135,10 @@ class TTarvoMain : public ui::Form {
   // did, and the sequence went on); an update must not start afterwards.
   bool terminationRequested() const { return terminationRequested_; }
   const CommandLine& commandLine() const { return commandLine_; }
+  // The package's options as the startup decoded them, with the command
+  // line's overrides; all zero until the startup has decoded them (a damaged
+  // package). Read-only after the startup.
+  const GlobalSettings& settings() const { return settings_; }
 
   PackageWriter& package() { return package_; }
   // The records of the active path (empty when its object does not exist).
@@ -146,16 +151,20 @@ class TTarvoMain : public ui::Form {
 
  private:
   void design();
-  void translate(int32_t lang);
+  void translate(const GlobalSettings& options);
   void useJapaneseFonts();
   // The startup sequence (frmtarvo_startup.cpp). Each check returns false
   // when it has ended the program.
   void startup();
-  void beginFromCleanSettings();
+  void beginFromCleanFlags();
   void readPackageTexts();
-  bool decodeOptions(bool silentSwitch);
-  bool checkPowerSupply(bool silentSwitch);
-  void readCommandLineOptions();
+  // Decodes the options into `options`, checks the power supply, translates
+  // the window and applies the command line's overrides; false when a step
+  // ended the program.
+  bool settleOptions(bool silentSwitch, GlobalSettings& options);
+  bool decodeOptions(bool silentSwitch, GlobalSettings& options);
+  bool checkPowerSupply(bool silentSwitch, const GlobalSettings& options);
+  void readCommandLineOptions(GlobalSettings& options);
   bool checkFirmwareImages();
   void resetProgressDisplay();
   bool openAccessPathOrRefuse();
@@ -200,6 +209,8 @@ class TTarvoMain : public ui::Form {
   bool updateFailed_ = false;
   bool terminationRequested_ = false;
   CommandLine commandLine_;
+  // Written once, by startup(); everything else reads settings().
+  GlobalSettings settings_;
   DriveList driveList;
   PackageWriter package_;
   StartupEnvironment env_;

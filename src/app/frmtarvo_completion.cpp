@@ -46,7 +46,7 @@ std::string backupFailureLines(int32_t lang) {
 }  // namespace
 
 void TTarvoMain::tmrTimer() {
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   if (pbar.position() == pbar.max()) {
     lblMsg.setText(texts::programmingFull(lang));
     return;
@@ -74,7 +74,7 @@ void TTarvoMain::showProgress(int32_t percent) {
 }
 
 void TTarvoMain::completeBatch(const BatchDone& done) {
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   tmr.stop();
 
   pbar.setPosition(pbar.max());
@@ -112,8 +112,8 @@ void TTarvoMain::completeBatch(const BatchDone& done) {
 }
 
 void TTarvoMain::refreshDrives() {
-  const AccessPath path = accessPathOf(globalSettings);
-  const bool oneDrive = !globalSettings.unattended;
+  const AccessPath path = accessPathOf(settings());
+  const bool oneDrive = !settings().unattended;
   const int remembered = cboDrives.itemIndex();
   const int32_t index = remembered >= 0 && remembered < kDriveListEntries ? entryIndex[size_t(remembered)] : -1;
   // Reads a drive's identity again once it is ready after its restart.
@@ -152,7 +152,7 @@ void TTarvoMain::resetProgress() {
 }
 
 void TTarvoMain::showRestartDialog(RestartDialog kind) {
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   std::unique_ptr<ui::Form> dialog;
   switch (kind) {
     case RestartDialog::Reboot: {
@@ -180,9 +180,9 @@ void TTarvoMain::showRestartDialog(RestartDialog kind) {
 }
 
 void TTarvoMain::successSteps() {
-  const int32_t lang = globalSettings.language;
-  const ModeRules& rules = modeRules(globalSettings.mode);
-  if (globalSettings.showSuccess) {
+  const int32_t lang = settings().language;
+  const ModeRules& rules = modeRules(settings().mode);
+  if (settings().showSuccess) {
     switch (rules.successReport) {
       case SuccessReport::MessageBox:
         armAutoClose("Information");
@@ -194,13 +194,15 @@ void TTarvoMain::successSteps() {
       case SuccessReport::None: break;
     }
   }
-  if (!globalSettings.offerRestart || rules.restartDialog == RestartDialog::None) {
-    if (globalSettings.exitWhenDone) endProgram();
+  if (!settings().offerRestart || rules.restartDialog == RestartDialog::None) {
+    if (settings().exitWhenDone) endProgram();
     return;
   }
-  if (rules.forcesRestartDialog) globalSettings.restartDialog = 1;
   if (rules.restartExitCode != 0) exitCode = rules.restartExitCode;
-  if (globalSettings.restartDialog || rules.restartDialogAlways) {
+  // The dialog asks first when the options say so, or when the mode asks
+  // first whatever they say.
+  const bool askFirst = settings().restartDialog || rules.forcesRestartDialog || rules.restartDialogAlways;
+  if (askFirst) {
     showRestartDialog(rules.restartDialog);
     // A dialog that closed itself answered nothing: the restart is made here,
     // unless the mode leaves it to the caller.

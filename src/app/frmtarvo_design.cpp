@@ -109,12 +109,13 @@ void TTarvoMain::design() {
   };
 }
 
-void TTarvoMain::translate(int32_t lang) {
+void TTarvoMain::translate(const GlobalSettings& options) {
+  const int32_t lang = options.language;
   Label1.setText(texts::selectDrive(lang));
   lblUpdateMsg.setText(texts::updatedFromStart(lang));
   lblTo.setText(texts::to(lang));
   lblMsg.setText(texts::message(lang));
-  cmdUpdate.setText(texts::update(lang, modeRules(globalSettings.mode).updateButtonSaysStart));
+  cmdUpdate.setText(texts::update(lang, modeRules(options.mode).updateButtonSaysStart));
   cmdClose.setText(texts::close(lang));
   if (languageOf(lang) == Language::Japanese) useJapaneseFonts();
   translatedMessageFont_ = lblUpdateMsg.font();

@@ -16,7 +16,7 @@ namespace tarvo {
 
 PathRecords TTarvoMain::pathRecords() {
   PathRecords r;
-  r.path = accessPathOf(globalSettings);
+  r.path = accessPathOf(settings());
   if (r.path == AccessPath::Atapi && enumDevice_)
     r.records = std::span<DriveRecord>(enumDevice_->drives, enumDevice_->driveCount);
   if (r.path == AccessPath::Mtk && mtkDriver) r.records = mtkDriver->records();
@@ -25,8 +25,8 @@ PathRecords TTarvoMain::pathRecords() {
 }
 
 void TTarvoMain::listDrives() {
-  tarvo::listDrives(driveList, pathRecords(), FitRules::from(package_.view(), globalSettings, longRevisionMode),
-                    globalSettings.listMatchedOnly != 0);
+  tarvo::listDrives(driveList, pathRecords(), FitRules::from(package_.view(), settings(), longRevisionMode),
+                    settings().listMatchedOnly != 0);
   driveListText = driveList.driveListText();
   entryIndex = driveList.entryIndex();
   cboDrives.setItems(driveList.lines());
@@ -58,13 +58,13 @@ void layOutRevisionLabels(TTarvoMain& w) {
 
 void TTarvoMain::FormShow() {
   layOutRevisionLabels(*this);
-  if (globalSettings.unattended) cmdUpdateClick();
+  if (settings().unattended) cmdUpdateClick();
 }
 
 void TTarvoMain::FormPaint() {
   // The wizard shows instead of the window, which stays hidden and does the
   // work; hidden, it is not painted again, so this happens once.
-  if (!modeRules(globalSettings.mode).wizardFrontEnd) return;
+  if (!modeRules(settings().mode).wizardFrontEnd) return;
   hide();
   if (wizardHook) wizardHook(*this);
 }
@@ -79,7 +79,7 @@ void TTarvoMain::cboDrivesChange() {
   if (records.path == AccessPath::DirectPort && serialDriver) serialDriver->SelectDrive(index);
   const DriveRecord* drive = DriveList::recordOf(records, index);
   if (!drive) return;
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   // The translated font of the state text, except for the one text that is
   // English in every language: in the Japanese font it would run under the
   // buttons, so it keeps the window's design font.
@@ -93,7 +93,7 @@ void TTarvoMain::cboDrivesChange() {
     lblUpdateMsg.setColor(ui::clMaroon);
     return;
   }
-  if (modeRules(globalSettings.mode).refusesCurrentDrives && (drive->latest == 1 || drive->confirmDowngrade == 1)) {
+  if (modeRules(settings().mode).refusesCurrentDrives && (drive->latest == 1 || drive->confirmDowngrade == 1)) {
     cmdUpdate.setEnabled(false);
     lblOldFW.hide();
     lblTo.hide();

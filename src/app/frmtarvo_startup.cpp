@@ -85,11 +85,11 @@ void TTarvoMain::armAutoClose(const std::string& caption) {
 }
 
 bool TTarvoMain::openAccessPath() {
-  if (globalSettings.useMtkPath) {
+  if (settings().useMtkPath) {
     if (env_.mtkDriverFactory) mtkDriver = env_.mtkDriverFactory();
     return mtkDriver != nullptr;
   }
-  if (globalSettings.useSerialPath) {
+  if (settings().useSerialPath) {
     // Opening the path installs the port library and scans the channels,
     // which blocks this thread: a notice says so while it runs.
     TShortMsg notice(this);
@@ -106,13 +106,15 @@ bool TTarvoMain::openAccessPath() {
 }
 
 void TTarvoMain::startup() {
-  beginFromCleanSettings();
+  beginFromCleanFlags();
   readPackageTexts();
   const bool silentSwitch = hasSilentSwitch(env_.args);
-  if (!decodeOptions(silentSwitch)) return;
-  if (!checkPowerSupply(silentSwitch)) return;
-  translate(globalSettings.language);
-  readCommandLineOptions();
+  GlobalSettings options;
+  const bool optionsSettled = settleOptions(silentSwitch, options);
+  // The window keeps the options as far as they were settled, also when a
+  // refusal ended the program on the way; from here on they are read only.
+  settings_ = options;
+  if (!optionsSettled) return;
   if (!checkFirmwareImages()) return;
   resetProgressDisplay();
   if (!openAccessPathOrRefuse()) return;
@@ -130,7 +132,7 @@ void TTarvoMain::startup() {
   }
   // The wizard edition never shows the window (not even for a moment): the
   // wizard takes its place once the message loop runs.
-  if (modeRules(globalSettings.mode).wizardFrontEnd) {
+  if (modeRules(settings().mode).wizardFrontEnd) {
     ui::application().showMainForm = false;
     ui::postToWindowThread([this] { FormPaint(); });
   }
@@ -143,10 +145,9 @@ bool TTarvoMain::refuseAndEnd(const std::string& caption, bool quiet, const std:
   return false;
 }
 
-void TTarvoMain::beginFromCleanSettings() {
-  // Every startup begins from the settings and flags of a fresh process, also
-  // when a window was made before in the same process.
-  globalSettings = GlobalSettings{};
+void TTarvoMain::beginFromCleanFlags() {
+  // Every startup begins from the flags of a fresh process, also when a
+  // window was made before in the same process.
   longRevisionMode = silent = plainImage = autoCloseMessages = 0;
   entryIndex.fill(0);
 }
@@ -157,7 +158,15 @@ void TTarvoMain::readPackageTexts() {
   setCaption(std::string(package_.view().caption()));
 }
 
-bool TTarvoMain::decodeOptions(bool silentSwitch) {
+bool TTarvoMain::settleOptions(bool silentSwitch, GlobalSettings& options) {
+  if (!decodeOptions(silentSwitch, options)) return false;
+  if (!checkPowerSupply(silentSwitch, options)) return false;
+  translate(options);
+  readCommandLineOptions(options);
+  return true;
+}
+
+bool TTarvoMain::decodeOptions(bool silentSwitch, GlobalSettings& options) {
   // The option characters are checked first: a damaged package is refused
   // with its own message instead of a conversion error.
   if (PackageProblems problems = checkOptionCharacters(package_.view()); !problems.empty()) {
@@ -172,16 +181,16 @@ bool TTarvoMain::decodeOptions(bool silentSwitch) {
       ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
     });
   }
-  decodeSettings(package_, globalSettings);
-  const ModeRules& rules = modeRules(globalSettings.mode);
+  decodeSettings(package_, options);
+  const ModeRules& rules = modeRules(options.mode);
   exitCode = rules.startExitCode;
   autoCloseMessages = rules.autoCloseMessages ? 1 : 0;
   return true;
 }
 
-bool TTarvoMain::checkPowerSupply(bool silentSwitch) {
+bool TTarvoMain::checkPowerSupply(bool silentSwitch, const GlobalSettings& options) {
   // A laptop that dies in the middle of a flash leaves a dead drive.
-  if (!globalSettings.checkBattery) return true;
+  if (!options.checkBattery) return true;
   const PowerStatus power = systemServices().queryPowerStatus();
   const bool batteryLow = power.batteryFlag == kBatteryLow || power.batteryFlag == kBatteryCritical;
   if (!power.ok || power.acLineStatus != kAcOffline || !batteryLow) return true;
@@ -191,30 +200,30 @@ bool TTarvoMain::checkPowerSupply(bool silentSwitch) {
     return false;
   }
   return refuseAndEnd("Warning", false, [&] {
-    ui::messageDialog(texts::battery(globalSettings.language), ui::DialogType::Warning, ui::dbOK);
+    ui::messageDialog(texts::battery(options.language), ui::DialogType::Warning, ui::dbOK);
   });
 }
 
-void TTarvoMain::readCommandLineOptions() {
+void TTarvoMain::readCommandLineOptions(GlobalSettings& options) {
   // A bad argument asks for termination, but the sequence goes on: the
   // window still lists the drives, and no update may start afterwards.
-  commandLine_ = readCommandLine(env_.args, package_, globalSettings.imageCount, plainImage, env_.fileReader);
+  commandLine_ = readCommandLine(env_.args, package_, options.imageCount, plainImage, env_.fileReader);
   if (commandLine_.silent) silent = 1;
   if (commandLine_.terminationRequested) endProgram();
   // A silent run asks nothing and shows nothing: it updates every fitting
   // drive and ends.
   if (silent) {
-    globalSettings.unattended = 1;
-    globalSettings.exitWhenDone = 1;
-    globalSettings.showSuccess = 0;
+    options.unattended = 1;
+    options.exitWhenDone = 1;
+    options.showSuccess = 0;
   }
 }
 
 bool TTarvoMain::checkFirmwareImages() {
   // The transfer size and the used groups, now that an image file may have
   // replaced group 0.
-  if (globalSettings.imageCount > 0) {
-    if (PackageProblems problems = checkTransferAndImages(package_.view(), globalSettings.imageCount);
+  if (settings().imageCount > 0) {
+    if (PackageProblems problems = checkTransferAndImages(package_.view(), settings().imageCount);
         !problems.empty()) {
       return refuseAndEnd("Error", silent != 0, [&] {
         ui::messageDialog(damagedPackageText(problems), ui::DialogType::Error, ui::dbOK);
@@ -223,7 +232,7 @@ bool TTarvoMain::checkFirmwareImages() {
     return true;
   }
   return refuseAndEnd("Error", silent != 0, [&] {
-    ui::messageDialog(texts::noFirmware(globalSettings.language), ui::DialogType::Error, ui::dbOK);
+    ui::messageDialog(texts::noFirmware(settings().language), ui::DialogType::Error, ui::dbOK);
   });
 }
 
@@ -240,7 +249,7 @@ bool TTarvoMain::openAccessPathOrRefuse() {
   const bool opened = openAccessPath();
   const bool withoutReleaseData = serialDriver && serialDriver->withoutReleaseData();
   if (opened && !withoutReleaseData) return true;
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   return refuseAndEnd(texts::deviceCaption(lang), silent != 0, [&] {
     std::string text = texts::deviceText(lang);
     if (withoutReleaseData) {
@@ -258,10 +267,10 @@ bool TTarvoMain::checkAdministratorRights() {
   uint32_t lastError = enumDevice_ ? enumDevice_->lastError : mtkDriver ? mtkDriver->openError() : 0;
   if (osInfo.isNT() && !isAdministrator()) lastError = kAccessDenied;
   if (lastError != kAccessDenied) return true;
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   return refuseAndEnd(texts::accessCaption(lang), silent != 0, [&] {
     // The edition's own dialog, which also carries the Japanese text.
-    if (modeRules(globalSettings.mode).accessDeniedDialog || languageOf(lang) == Language::Japanese) {
+    if (modeRules(settings().mode).accessDeniedDialog || languageOf(lang) == Language::Japanese) {
       TInvalidUser dialog(this);
       dialog.Translate(lang);
       dialog.showModal();
@@ -273,9 +282,9 @@ bool TTarvoMain::checkAdministratorRights() {
 
 bool TTarvoMain::requireFittingDrive() {
   if (countFittingDrives() > 0) return true;
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   std::string message;
-  switch (modeRules(globalSettings.mode).noDriveNotice) {
+  switch (modeRules(settings().mode).noDriveNotice) {
     case NoDriveNotice::Dialog:
       if (!silent) {
         TNoProperDrive dialog(this);
@@ -296,9 +305,9 @@ bool TTarvoMain::requireFittingDrive() {
 bool TTarvoMain::showStartupNotice() {
   // Silent runs show nothing.
   if (silent) return true;
-  const int32_t lang = globalSettings.language;
-  const int32_t style = globalSettings.noticeStyle;
-  switch (modeRules(globalSettings.mode).startupNotice) {
+  const int32_t lang = settings().language;
+  const int32_t style = settings().noticeStyle;
+  switch (modeRules(settings().mode).startupNotice) {
     case StartupNotice::Notice: {
       // Styles 1 and 2 show the notice, style 2 with its third item.
       if (style != kNoticeShort && style != kNoticeFull) return true;

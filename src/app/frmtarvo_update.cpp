@@ -35,9 +35,9 @@ constexpr int kAtapiProgressTicks = 360;
 // The MTK and direct port sequences report percentages.
 constexpr int kPercentRange = 100;
 
-bool needsQuestion(const DriveRecord& d) {
-  return (d.confirmDowngrade == 1 && globalSettings.askBeforeDowngrade) ||
-         (d.latest == 1 && globalSettings.askBeforeSameVersion);
+bool needsQuestion(const DriveRecord& d, const GlobalSettings& options) {
+  return (d.confirmDowngrade == 1 && options.askBeforeDowngrade) ||
+         (d.latest == 1 && options.askBeforeSameVersion);
 }
 
 std::string revisionText(const DriveRecord& d) {
@@ -59,16 +59,16 @@ std::unique_ptr<AtapiDevice> TTarvoMain::makeSlotDevice(int index) {
 }
 
 BatchPaths TTarvoMain::batchPaths() {
-  return BatchPaths{accessPathOf(globalSettings), enumDevice_.get(), mtkDriver.get(), serialDriver.get()};
+  return BatchPaths{accessPathOf(settings()), enumDevice_.get(), mtkDriver.get(), serialDriver.get()};
 }
 
 FlashOptions TTarvoMain::flashOptions() {
   FlashOptions o;
-  o.wholeFlash = globalSettings.wholeFlash != 0;
+  o.wholeFlash = settings().wholeFlash != 0;
   o.postFlashHandshake = package_.view().authorTagSwitch();
   o.plainImage = plainImage != 0;
-  o.verifyAfterFlash = globalSettings.verifyAfterFlash != 0;
-  o.trayCycles = globalSettings.trayCycles;
+  o.verifyAfterFlash = settings().verifyAfterFlash != 0;
+  o.trayCycles = settings().trayCycles;
   return o;
 }
 
@@ -81,13 +81,13 @@ void TTarvoMain::cmdUpdateClick() {
   // package's own image must not be flashed; and one batch at a time.
   if (terminationRequested_ || !batch_.begin(batchPaths(), flashOptions())) return;
 
-  Step step = globalSettings.unattended ? chooseUnattended() : chooseSingleDrive();
+  Step step = settings().unattended ? chooseUnattended() : chooseSingleDrive();
 
   if (step == Step::Go && batch_.count() < 1) {
-    if (globalSettings.exitWhenDone) endProgram();
+    if (settings().exitWhenDone) endProgram();
     step = Step::EndCommand;
   }
-  if (step == Step::Go && modeRules(globalSettings.mode).warnsBeforeUpdate && !globalSettings.unattended) {
+  if (step == Step::Go && modeRules(settings().mode).warnsBeforeUpdate && !settings().unattended) {
     uint8_t proceed = 0;  // closing the window is no consent
     TfrmWarning warning(this);
     warning.SetAnswer(&proceed);
@@ -104,7 +104,7 @@ TTarvoMain::Step TTarvoMain::askAboutDrive(bool autoCloseAnswer) {
   // next, and closing the dialog is no consent.
   uint8_t proceed = 0;
   TShowMsg dialog(this);
-  dialog.Translate(globalSettings.language, globalSettings.mode);
+  dialog.Translate(settings().language, settings().mode);
   dialog.SetAnswer(&proceed);
   if (autoCloseMessages) {
     autoCloseCaption = "Warning";
@@ -125,15 +125,15 @@ TTarvoMain::Step TTarvoMain::chooseSingleDrive() {
   // ever flashed.
   if (!drive || !drive->present || !drive->matched) return Step::EndCommand;
 
-  if (needsQuestion(*drive)) {
+  if (needsQuestion(*drive, settings())) {
     uint8_t proceed = 0;
-    if (modeRules(globalSettings.mode).currentDriveQuestion == CurrentDriveQuestion::NoticeOnly) {
+    if (modeRules(settings().mode).currentDriveQuestion == CurrentDriveQuestion::NoticeOnly) {
       TMostUpdate dialog(this);
-      dialog.Translate(globalSettings.language);
+      dialog.Translate(settings().language);
       dialog.showModal();
     } else {
       TShowMsg dialog(this);
-      dialog.Translate(globalSettings.language, globalSettings.mode);
+      dialog.Translate(settings().language, settings().mode);
       dialog.SetAnswer(&proceed);
       dialog.showModal();
     }
@@ -165,7 +165,7 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
     for (size_t i = 0; i < count; ++i) {
       const DriveRecord& drive = records.records[i];
       if (records.path == AccessPath::Mtk && !drive.present) continue;
-      if (needsQuestion(drive) && askAboutDrive(true) != Step::Go) return Step::Terminate;
+      if (needsQuestion(drive, settings()) && askAboutDrive(true) != Step::Go) return Step::Terminate;
       if (drive.present && drive.matched) {
         batch_.addSelectedDrive();
         if (records.path == AccessPath::Mtk) mtkDriver->SelectDrive(drive.hostAdapter * 2 + drive.target);
@@ -178,12 +178,12 @@ TTarvoMain::Step TTarvoMain::chooseUnattended() {
 
   for (size_t i = 0; i < records.records.size() && batch_.count() < kImageSlots; ++i) {
     const DriveRecord& drive = records.records[i];
-    if (autoCloseMessages && drive.newer == 1 && !globalSettings.askBeforeDowngrade) continue;
-    if (!silent && needsQuestion(drive) && askAboutDrive(false) != Step::Go) {
+    if (autoCloseMessages && drive.newer == 1 && !settings().askBeforeDowngrade) continue;
+    if (!silent && needsQuestion(drive, settings()) && askAboutDrive(false) != Step::Go) {
       if (autoCloseMessages) continue;
       return Step::Terminate;
     }
-    if (!drive.present || !drive.matched || (globalSettings.skipSameVersion && drive.latest != 0)) continue;
+    if (!drive.present || !drive.matched || (settings().skipSameVersion && drive.latest != 0)) continue;
     batch_.addAtapiDrive(int(i), drive);
     lblOldFW.setText(revisionText(drive));
   }
@@ -212,15 +212,15 @@ TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
     batch_.failSlot(s);
     return Step::Go;
   }
-  const int32_t lang = globalSettings.language;
-  switch (modeRules(globalSettings.mode).drivePreparation) {
+  const int32_t lang = settings().language;
+  switch (modeRules(settings().mode).drivePreparation) {
     case DrivePreparation::DiscAndTray:
-      if (globalSettings.checkDiscAndTray) {
+      if (settings().checkDiscAndTray) {
         if (Step step = discAndTray(device); step != Step::Go) return step;
       }
       break;
     case DrivePreparation::ConfirmAndEject:
-      if (!globalSettings.unattended) {
+      if (!settings().unattended) {
         uint8_t proceed = 0;
         TUpdateCfm confirm(this);
         confirm.Translate(lang);
@@ -230,10 +230,10 @@ TTarvoMain::Step TTarvoMain::prepareAtapiSlot(int s, int group) {
         confirm.showModal();
         if (proceed == 0) return Step::Terminate;
       }
-      if (globalSettings.checkDiscAndTray) {
+      if (settings().checkDiscAndTray) {
         device.WaitReady(kReadySeconds);
         if (!device.NoMedium()) {
-          if (globalSettings.unattended) {
+          if (settings().unattended) {
             device.EjectTray();
           } else {
             uint8_t eject = 1;
@@ -260,7 +260,7 @@ void TTarvoMain::warn(const char* text) {
 }
 
 TTarvoMain::Step TTarvoMain::discAndTray(AtapiDevice& device) {
-  const int32_t lang = globalSettings.language;
+  const int32_t lang = settings().language;
   auto status = [this](const std::string& text) {
     lblMsg.setText(text);
     ui::application().processMessages();
@@ -304,7 +304,7 @@ void TTarvoMain::stopBackgroundFormat(AtapiDevice& device) {
 void TTarvoMain::endStarting() {
   // Nothing was started and no slot failed: the window is left as it was.
   if (!batch_.endStarting()) return;
-  if (accessPathOf(globalSettings) == AccessPath::Atapi) {
+  if (accessPathOf(settings()) == AccessPath::Atapi) {
     pbar.setRange(0, kAtapiProgressTicks);
     pbar.setStep(1);
     tmr.start();

@@ -72,7 +72,7 @@ struct ModeRules {
   SuccessReport successReport = SuccessReport::None;
   RestartDialog restartDialog = RestartDialog::None;
   bool restartDialogAlways = false;  // shown without option 15
-  bool forcesRestartDialog = false;  // sets option 15 when a restart is offered
+  bool forcesRestartDialog = false;  // asks first as if option 15 were set, when a restart is offered
   bool leavesRestartToCaller = false;  // a restart offered is reported, not made
   int32_t restartExitCode = 0;         // the exit code when a restart is offered
 };

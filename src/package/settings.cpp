@@ -4,7 +4,6 @@
 
 namespace tarvo {
 
-GlobalSettings globalSettings;
 uint8_t longRevisionMode = 0;
 uint8_t silent = 0;
 uint8_t plainImage = 0;

@@ -1,6 +1,6 @@
-// Process-wide settings decoded once at startup from the package's option
-// characters, and the global flags. Window thread only; a worker receives
-// copies of what it needs.
+// The settings decoded once at startup from the package's option characters
+// (the main window keeps them, read-only), and the process's global flags.
+// Window thread only; a worker receives copies of what it needs.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -38,8 +38,7 @@ struct GlobalSettings {
   bool operator==(const GlobalSettings&) const = default;
 };
 
-// The process's settings and global flags (all zero at process start).
-extern GlobalSettings globalSettings;
+// The process's global flags (all zero at process start).
 extern uint8_t longRevisionMode;
 extern uint8_t silent;
 extern uint8_t plainImage;

@@ -1,7 +1,6 @@
 #include "update/flash_backup.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "atapi/drive_record.h"
+#include "common/crc32.h"
 
 namespace tarvo {
 
@@ -141,21 +141,6 @@ std::string backupBaseName(const BackupDrive& drive, const std::tm& t) {
                 t.tm_min, t.tm_sec);
   return safeNamePart(drive.vendor) + "_" + safeNamePart(drive.product) + "_" + safeNamePart(drive.revision) + "_" +
          safeNamePart(drive.address) + "_" + stamp;
-}
-
-uint32_t crc32Of(std::span<const uint8_t> bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFFu;
 }
 
 std::string backupSideText(const BackupDrive& drive, const FlashBackupData& data, const std::tm& t,

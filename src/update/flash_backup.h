@@ -66,8 +66,6 @@ inline bool backupRequested() { return !flashBackupSettings().folder.empty(); }
 std::string safeNamePart(const std::string& text);
 // "<vendor>_<product>_<revision>_<address>_<YYYYMMDD-HHMMSS>" (without extension).
 std::string backupBaseName(const BackupDrive& drive, const std::tm& time);
-// CRC-32 (IEEE 802.3, reflected, as zip and PNG use it).
-uint32_t crc32Of(std::span<const uint8_t> bytes);
 // The text file's contents.
 std::string backupSideText(const BackupDrive& drive, const FlashBackupData& data, const std::tm& time,
                            const std::string& imageName);

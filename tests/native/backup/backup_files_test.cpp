@@ -55,11 +55,6 @@ TEST(BackupNames, NameCarriesDriveAddressAndTime) {
   EXPECT_EQ(portBackupDrive(r).address, "0170-B0");
 }
 
-TEST(BackupNames, Crc32IsTheZipChecksum) {
-  EXPECT_EQ(crc32Of(bytesOf("123456789")), 0xCBF43926u);
-  EXPECT_EQ(crc32Of({}), 0u);
-}
-
 TEST(BackupSink, SavesTheBytesAndASideFileWithoutOverwriting) {
   MemoryBackups backups;
   const std::vector<uint8_t> flash = bytesOf("123456789");

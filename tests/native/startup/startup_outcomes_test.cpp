@@ -223,9 +223,9 @@ TEST(StartupOutcomes, SilentRunStartsTheUpdateHook) {
   EXPECT_EQ(updates, 1);
   EXPECT_FALSE(visibleAtUpdate);
   EXPECT_EQ(silent, 1);
-  EXPECT_EQ(globalSettings.unattended, 1);
-  EXPECT_EQ(globalSettings.exitWhenDone, 1);
-  EXPECT_EQ(globalSettings.showSuccess, 0);
+  EXPECT_EQ(main.settings().unattended, 1);
+  EXPECT_EQ(main.settings().exitWhenDone, 1);
+  EXPECT_EQ(main.settings().showSuccess, 0);
   EXPECT_FALSE(ui::application().showMainForm);
   EXPECT_FALSE(main.closableFromTitleBar());
 }

@@ -1,29 +1,14 @@
 #include "png_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "common/bytes.h"
+#include "common/crc32.h"
 
 namespace tarvo::test {
 
 namespace {
-
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
   uint8_t be[4];
@@ -32,7 +17,7 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  putBE32(be, crc32(out.data() + start, out.size() - start));
+  putBE32(be, crc32Of(std::span<const uint8_t>(out).subspan(start)));
   out.insert(out.end(), be, be + 4);
 }
 
