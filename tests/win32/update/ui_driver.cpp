@@ -153,12 +153,13 @@ int main(int argc, char** argv) {
   }
   if ((verb == "press" || verb == "enabled") && argc >= 4) {
     const size_t n = size_t(std::atoi(argv[3]));
-    HWND button = nullptr;
+    HWND window = nullptr, button = nullptr;
     const bool ok = waitFor(seconds(4), [&] {
       HWND w = findVisible(cls);
       if (!w || !IsWindowEnabled(w)) return false;
       auto buttons = pushButtons(w);
       if (buttons.size() <= n || !IsWindowEnabled(buttons[n])) return false;
+      window = w;
       button = buttons[n];
       return true;
     });
@@ -169,7 +170,11 @@ int main(int argc, char** argv) {
     if (verb == "enabled") return 0;
     std::printf("pressed %s\n", utf8(textOf(button)).c_str());
     std::fflush(stdout);
-    PostMessageW(button, BM_CLICK, 0, 0);
+    // The click as the button reports it to its window. BM_CLICK goes through
+    // the button's mouse handling, which drops the click when the window is
+    // not yet active (a program that has just shown its window on a loaded
+    // machine), and nothing would say so.
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
     return 0;
   }
   if ((verb == "progress" || verb == "position") && argc >= 4) {
