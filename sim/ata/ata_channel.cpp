@@ -100,7 +100,9 @@ double AtaChannel::nowUs() {
 void AtaChannel::access(int reg, bool isRead) {
   ++accesses_;
   (isRead ? reads_ : writes_).at(reg)++;
-  processClock().sleepMs(config_.accessUs / 1000.0);
+  if (++unpaidAccesses_ < config_.accessesPerSleep) return;
+  processClock().sleepMs(config_.accessUs * unpaidAccesses_ / 1000.0);
+  unpaidAccesses_ = 0;
 }
 
 bool AtaChannel::faultRead(int reg, uint8_t& value) {

@@ -52,6 +52,13 @@ struct AtaChannelConfig {
   double commandUs = 20.0;    // BSY between the phases of a command
   double windowOpUs = 0.5;    // BSY of a window byte access or an end of transaction
   double spiByteUs = 1.0;     // per byte shifted through the flash window
+  // The access time is slept on the clock once every this many accesses (as
+  // their sum). Each sleep hands the clock over between the test's threads;
+  // a whole-program run over a large flash makes millions of accesses, and
+  // paying them in batches keeps it quick. Busy times shorter than a batch
+  // (windowOpUs, spiByteUs, commandUs) are then best set to 0, since a poll
+  // would spin a batch long before it sees them end.
+  uint32_t accessesPerSleep = 1;
 };
 
 struct FlashWindowConfig {
@@ -159,6 +166,7 @@ class AtaChannel {
   int selected_ = 0;
   uint8_t control_ = 0;
   uint64_t accesses_ = 0;
+  uint32_t unpaidAccesses_ = 0;  // accesses whose time is not slept yet
   std::array<uint64_t, 9> reads_{}, writes_{};
   std::vector<ActiveFault> faults_;
 };

@@ -17,6 +17,7 @@
 #include "ui/application.h"
 #include "ui/message_dialog.h"
 #include "ui/toolkit.h"
+#include "update/flash_backup.h"
 
 namespace tarvo {
 
@@ -32,6 +33,15 @@ constexpr double kReidentifyReadySeconds = 30;
 // The programming text grows by one dot per second (10 timer events).
 constexpr int kTicksPerDot = 10;
 constexpr unsigned kResultBoxFlags = ui::mbOk | ui::mbIconInformation | ui::mbTopmost;
+
+// The failure message's lines for drives whose backup was not saved: the
+// translated summary, then each drive's own account (which is then not told
+// again when the program ends).
+std::string backupFailureLines(int32_t lang) {
+  std::string lines = std::string("\n") + texts::backupFailed(lang);
+  for (const std::string& failure : takeBackupFailures()) lines += "\n" + failure;
+  return lines;
+}
 
 }  // namespace
 
@@ -85,6 +95,7 @@ void TTarvoMain::completeBatch(const BatchDone& done) {
     if (!silent) {
       std::string text = texts::updateFailed(lang);
       if (done.refusedWithoutReleaseData) text += std::string("\n") + texts::kNothingWritten;
+      if (done.backupFailed) text += backupFailureLines(lang);
       ui::messageBox(text, "Error", kResultBoxFlags, this);
     }
     // The exit code stays: 0, or 259 in mode 6.

@@ -68,4 +68,10 @@ const char* updateSucceeded(int32_t lang) {
                      .english = "Firmware has been updated successfully !"});
 }
 
+const char* backupFailed(int32_t lang) {
+  return pick(lang, {.chinese = "韌體備份失敗，光碟機未寫入任何資料。",
+                     .japanese = "ファームウェアのバックアップに失敗しました。ドライブには何も書き込まれていません。",
+                     .english = "The firmware backup failed: nothing was written to the drive."});
+}
+
 }  // namespace tarvo::texts

@@ -22,6 +22,9 @@ const char* inquiry(int32_t lang);
 const char* updateFailed(int32_t lang);
 const char* done(int32_t lang);
 const char* updateSucceeded(int32_t lang);
+// The line added to the failure message when a drive's firmware backup was
+// not saved (the drive then received no write).
+const char* backupFailed(int32_t lang);
 
 // The second line of the failure message when a build without the drive
 // maker's release data refused to flash (English in every language).

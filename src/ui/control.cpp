@@ -111,6 +111,11 @@ void Control::setHint(std::string h) {
   hint_ = std::move(h);
   changed();
 }
+void Control::setCursor(Cursor c) {
+  cursor_ = c;
+  changed();
+  form_.toolkit().cursorChanged(form_);
+}
 
 bool Control::showing() const {
   for (const Control* c = this; c; c = c->parent_)

@@ -65,6 +65,9 @@ class Control {
   void setEnabled(bool v);
   const std::string& hint() const { return hint_; }
   void setHint(std::string h);
+  // The pointer over the control; Normal leaves it to the form's.
+  Cursor cursor() const { return cursor_; }
+  void setCursor(Cursor c);
   // Whether the control shows: visible itself and inside a shown parent.
   bool showing() const;
 
@@ -93,6 +96,7 @@ class Control {
   bool visible_ = true;
   bool enabled_ = true;
   std::string hint_;
+  Cursor cursor_ = Cursor::Normal;
   friend class Form;
 };
 

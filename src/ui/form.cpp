@@ -106,6 +106,12 @@ void Form::setStayOnTop(bool v) {
   changed();
 }
 
+void Form::setCursor(Cursor c) {
+  cursor_ = c;
+  changed();
+  toolkit_.cursorChanged(*this);
+}
+
 void Form::removeSystemMenuItem(int position) {
   if (position < 0 || position >= int(systemMenu_.size())) return;
   systemMenu_.erase(systemMenu_.begin() + position);

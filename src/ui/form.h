@@ -100,6 +100,10 @@ class Form {
   void setStayOnTop(bool v);
   Icon icon() const { return icon_; }
   void setIcon(Icon i) { icon_ = i; }
+  // The pointer over the form's client area (and over its controls that have
+  // none of their own).
+  Cursor cursor() const { return cursor_; }
+  void setCursor(Cursor c);
 
   // The window's system menu, as the standard one reads: "Restore", "Move",
   // "Size", "Minimize", "Maximize", "-" (separator), "Close". Removing the
@@ -161,6 +165,7 @@ class Form {
   bool stayOnTop_ = false;
   std::vector<std::string> systemMenu_{"Restore", "Move", "Size", "Minimize", "Maximize", "-", "Close"};
   Icon icon_ = Icon::None;
+  Cursor cursor_ = Cursor::Normal;
   bool visible_ = false;
   bool modal_ = false;
   int modalResult_ = mrNone;

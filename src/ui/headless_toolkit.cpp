@@ -29,12 +29,14 @@ FormView viewOf(const Form& form) {
   FormView v;
   v.className = form.className();
   v.caption = form.caption();
+  v.cursor = form.cursor();
   for (const auto& c : form.controls()) {
     ControlView cv;
     cv.name = c->name();
     cv.kind = controlKindName(c->kind());
     cv.visible = c->showing();
     cv.enabled = c->enabled();
+    cv.cursor = c->cursor();
     cv.left = c->formLeft();
     cv.top = c->formTop();
     cv.width = c->width();

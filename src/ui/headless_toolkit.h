@@ -25,6 +25,7 @@ struct ControlView {
   std::string text;  // caption; a drop-down list's selected entry; a bar "pos/max"
   bool visible = true;
   bool enabled = true;
+  Cursor cursor = Cursor::Normal;
   int left = 0, top = 0, width = 0, height = 0;
 };
 
@@ -32,6 +33,7 @@ struct FormView {
   std::string event;  // "show" (non-modal), "modal", "messagebox"
   std::string className;
   std::string caption;
+  Cursor cursor = Cursor::Normal;  // over the client area
   std::vector<ControlView> controls;
   double shownAtMs = 0;   // process clock
   double closedAtMs = 0;  // modal forms and boxes

@@ -48,6 +48,8 @@ class Toolkit {
   virtual void runModal(Form&) = 0;
   // An item of a form's system menu was removed (by position).
   virtual void systemMenuItemRemoved(Form&, int /*position*/) {}
+  // The pointer of a form or of one of its controls was set.
+  virtual void cursorChanged(Form&) {}
   // A form's modal result was set: a waiting modal loop looks again.
   virtual void modalResultSet(Form&) { wakeLoop(); }
 

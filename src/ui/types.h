@@ -74,6 +74,10 @@ enum BorderIcon : unsigned {
   biMaximize = 4,
 };
 
+// The mouse pointer over a form or control: the system's arrow, or the
+// hourglass while the program is busy.
+enum class Cursor { Normal, HourGlass };
+
 // Icons of images and dialogs.
 enum class Icon { None, Application, Warning, Error, Information, Question };
 

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "atapi/flash_result.h"
+#include "mtk/mtk_flash_results.h"
+#include "ports/serial_flash.h"
 #include "ui/application.h"
 #include "ui/toolkit.h"
 #include "ui/worker_thread.h"
@@ -159,15 +162,18 @@ void UpdateBatch::complete() {
   switch (paths_.path) {
     case AccessPath::Mtk:
       if (!paths_.mtkDriver || paths_.mtkDriver->result() != 0) done.success = false;
+      if (paths_.mtkDriver && paths_.mtkDriver->result() == kMtkResultBackupFailed) done.backupFailed = true;
       break;
     case AccessPath::DirectPort:
       if (!paths_.serialDriver || paths_.serialDriver->result() != 0) done.success = false;
+      if (paths_.serialDriver && paths_.serialDriver->result() == kSerialBackupFailed) done.backupFailed = true;
       break;
     case AccessPath::Atapi:
       for (int s = 0; s < count_; ++s) {
         if (AtapiDevice* device = slots_[size_t(s)].device.get()) {
           if (device->resultCode != 0) done.success = false;
           if (!device->FlashRefusal().empty()) done.refusedWithoutReleaseData = true;
+          if (device->resultCode == kResultBackupFailed) done.backupFailed = true;
         }
         slots_[size_t(s)].device.reset();
       }

@@ -42,6 +42,8 @@ struct BatchDone {
   bool success = false;
   // A drive refused by a build without the drive maker's release data.
   bool refusedWithoutReleaseData = false;
+  // A drive's firmware backup was not saved; that drive received no write.
+  bool backupFailed = false;
 };
 using BatchMessage = std::variant<BatchProgress, BatchStatus, SlotFinished, BatchDone>;
 using BatchSink = std::function<void(const BatchMessage&)>;

@@ -75,10 +75,27 @@ class TMainQV : public ui::Form {
   // its own handler).
   std::function<void()> release;
 
+  // What follows a page text on its page.
+  enum class Below { Buttons, Bar, Memo };
+
  private:
   void design();
   // Shows `page`'s controls, texts and buttons.
   void showPage(int page);
+  // Page texts and what follows them, in the font the system gives
+  // (frmmainqv_layout.cpp). At creation: when a page text cannot end above
+  // what follows it even moved up, the controls under the texts move down and
+  // the form grows by as much as the longest text needs.
+  void fitPageTexts();
+  void fitText(const char* text, int left, int top, Below below);
+  // Places the page text at (left, top), wrapped at the right edge of the
+  // page's controls; a text too long to end above what follows it moves up
+  // as far as it must.
+  void placeText(int left, int top, Below below);
+  int topOf(Below below) const;
+  // Puts the drive list under the selection text's first paragraph, and
+  // lblOldFW and lblNewFW in the gaps of its last line.
+  void placeDriveControls();
   void enterPage1();
   void enterPage2();
   void refreshFromMain();

@@ -50,6 +50,8 @@ void TMainQV::design() {
   place(lblMessage, 146, 30, 51, 12);
   lblMessage.setFont(textFont);
   lblMessage.setAutoSize(true);
+  // Each page gives it its width (frmmainqv_layout.cpp) and it wraps there.
+  lblMessage.setWordWrap(true);
 
   place(imgRedx, 144, 32, 32, 32);
   imgRedx.setPicture(qv::kPictureRedx);
@@ -97,6 +99,7 @@ void TMainQV::design() {
   tmrT1.setEnabled(true);
 
   onClose = [this] { FormClose(); };
+  fitPageTexts();
 }
 
 }  // namespace tarvo

@@ -24,7 +24,13 @@ struct PageRow {
   int textLeft, textTop;
   bool version, drives, revisions, bar;
   ButtonState back, next, cancel;
+  // What follows the text on the page: the text ends above it.
+  TMainQV::Below below;
 };
+
+constexpr TMainQV::Below kButtonsBelow = TMainQV::Below::Buttons;
+constexpr TMainQV::Below kBarBelow = TMainQV::Below::Bar;
+constexpr TMainQV::Below kMemoBelow = TMainQV::Below::Memo;
 
 constexpr ButtonState kHidden{nullptr, false, false};
 
@@ -32,21 +38,29 @@ constexpr ButtonState kHidden{nullptr, false, false};
 const PageRow kPages[] = {
     // 1 welcome
     {qv::kWelcome, 146, 55, true, false, false, false, {qv::kBack, true, false}, {qv::kNext, true, true},
-     {qv::kCancel, true, true}},
+     {qv::kCancel, true, true}, kButtonsBelow},
     // 2 drive selection (Next follows the main window's Update button)
     {qv::kSelection, 146, 30, false, true, true, false, {qv::kBack, true, true}, {qv::kNext, true, true},
-     {qv::kCancel, true, true}},
+     {qv::kCancel, true, true}, kButtonsBelow},
     // 3 updating
-    {qv::kWaiting, 146, 55, false, false, false, true, kHidden, kHidden, kHidden},
+    {qv::kWaiting, 146, 55, false, false, false, true, kHidden, kHidden, kHidden, kBarBelow},
     // 4 complete
-    {qv::kComplete, 146, 55, false, false, false, true, kHidden, kHidden, {qv::kShutDown, true, true}},
+    {qv::kComplete, 146, 55, false, false, false, true, kHidden, kHidden, {qv::kShutDown, true, true}, kBarBelow},
     // 5 verifying
     {qv::kVerifying, 195, 30, false, false, false, false, {qv::kBack, true, false}, {qv::kNext, true, false},
-     {qv::kCancel, true, false}},
+     {qv::kCancel, true, false}, kButtonsBelow},
     // 6 result (the picture and the memo by the outcome)
     {qv::kFailed, 195, 30, false, false, false, false, {qv::kBack, true, true}, {qv::kFinished, true, true},
-     {qv::kCancel, true, false}},
+     {qv::kCancel, true, false}, kMemoBelow},
 };
+
+}  // namespace
+
+void TMainQV::fitPageTexts() {
+  for (const PageRow& row : kPages) fitText(row.text, row.textLeft, row.textTop, row.below);
+}
+
+namespace {
 
 void apply(ui::Button& b, const ButtonState& s) {
   if (s.text) b.setText(s.text);
@@ -60,8 +74,7 @@ void TMainQV::showPage(int page) {
   page_ = page;
   const PageRow& row = kPages[page - 1];
   lblMessage.setText(row.text);
-  lblMessage.setLeft(row.textLeft);
-  lblMessage.setTop(row.textTop);
+  placeText(row.textLeft, row.textTop, row.below);
   lblMessage.show();
   panLogo.show();
   lblVersion.setVisible(row.version);
@@ -92,12 +105,16 @@ void TMainQV::enterPage2() {
 void TMainQV::refreshFromMain() {
   lblOldFW.setText(main_.lblOldFW.text());
   lblNewFW.setText(main_.lblNewFW.text());
+  placeDriveControls();
   btnNext.setEnabled(main_.cmdUpdate.enabled());
 }
 
 void TMainQV::enterPage3() {
   showPage(3);
   main_.cmdUpdateClick();
+  // Busy until the update has ended (page 4, or the program ends).
+  setCursor(ui::Cursor::HourGlass);
+  pbar.setCursor(ui::Cursor::HourGlass);
   pbar.setRange(main_.pbar.min(), main_.pbar.max());
   pbar.setStep(main_.pbar.step());
   if (!tmrT1.enabled()) tmrT1.start();
@@ -105,6 +122,8 @@ void TMainQV::enterPage3() {
 
 void TMainQV::enterPage4() {
   showPage(4);
+  setCursor(ui::Cursor::Normal);
+  pbar.setCursor(ui::Cursor::Normal);
   registerVerificationRun();
 }
 

@@ -111,7 +111,39 @@ BOOL CALLBACK findOwnWindow(HWND h, LPARAM lp) {
   return TRUE;
 }
 
+// The pointer that shows over `over` (the form's window, one of its controls
+// or a part of one, as a drop-down list's box): the control's own, else the
+// form's.
+Cursor cursorOver(const Form& f, HWND form, HWND over) {
+  while (over && over != form && GetParent(over) != form) over = GetParent(over);
+  if (over && over != form)
+    for (const auto& c : f.controls())
+      if (const auto* p = peerOf(*c); p && p->hwnd == over && c->cursor() != Cursor::Normal) return c->cursor();
+  return f.cursor();
+}
+
+// The system's pointers (winuser.h IDC_WAIT and IDC_ARROW, whose macros
+// give the A call's type here).
+constexpr WORD kIdcWait = 32514;
+constexpr WORD kIdcArrow = 32512;
+
+HCURSOR systemCursor(Cursor c) {
+  return LoadCursorW(nullptr, MAKEINTRESOURCEW(c == Cursor::HourGlass ? kIdcWait : kIdcArrow));
+}
+
 }  // namespace
+
+// A changed pointer shows at once when the mouse is over the form: the
+// window under it is asked again as on a mouse move (the system asks only
+// when the mouse moves).
+void Win32Toolkit::cursorChanged(Form& f) {
+  HWND form = handleOf(f);
+  POINT p;
+  if (!form || !IsWindowVisible(form) || !GetCursorPos(&p)) return;
+  HWND over = WindowFromPoint(p);
+  if (over == form || IsChild(form, over))
+    SendMessageW(over, WM_SETCURSOR, WPARAM(over), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
 
 std::wstring widen(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -322,13 +354,20 @@ void Win32Toolkit::createControl(Control& c) {
       container = true;
       break;
   }
+  // A container never paints over the controls it holds (above it in the
+  // order): repainted alone (shown again) it would cover them until they
+  // repaint.
+  if (container) style |= WS_CLIPSIBLINGS;
   auto* peer = new ControlPeer;
   c.peer = peer;
   peer->hwnd = CreateWindowExW(ex, cls, L"", style, c.formLeft(), c.formTop(), c.width(), c.height(),
                                parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(peer->hwnd, GWLP_USERDATA, LONG_PTR(&c));
-  // Frames and boxes stay behind the controls drawn over them.
-  if (container) SetWindowPos(peer->hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Frames and boxes stay behind the controls drawn over them: a child window
+  // is made at the bottom of its siblings' order, under a container made
+  // before it, so the container goes to the bottom again.
+  HWND behind = container ? peer->hwnd : c.parent() && c.parent()->peer ? handleOf(*c.parent()) : nullptr;
+  if (behind) SetWindowPos(behind, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Toolkit::applyHint(Control& c) {
@@ -645,6 +684,14 @@ LRESULT CALLBACK Win32Toolkit::formProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_CLOSE:
       f->close();
       return 0;
+    case WM_SETCURSOR: {
+      // Children pass this to their form first (DefWindowProc), so the form
+      // decides for its controls too; the frame keeps the system's pointers.
+      const Cursor c = cursorOver(*f, h, HWND(w));
+      if (c == Cursor::Normal || LOWORD(l) != HTCLIENT) break;
+      SetCursor(systemCursor(c));
+      return TRUE;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
       auto* c = reinterpret_cast<Control*>(GetWindowLongPtrW(HWND(l), GWLP_USERDATA));

@@ -39,6 +39,7 @@ class Win32Toolkit : public Toolkit {
   void hideForm(Form&) override;
   void runModal(Form&) override;
   void systemMenuItemRemoved(Form&, int position) override;
+  void cursorChanged(Form&) override;
   Size measureText(const Font& font, std::string_view text) override;
   int messageBox(const std::string& text, const std::string& caption, unsigned flags,
                  Form* owner) override;

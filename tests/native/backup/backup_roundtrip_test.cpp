@@ -1,5 +1,5 @@
 // The backup through the whole program on the ATAPI and MTK paths (the
-// direct port path's register-level run is in backup_serial_test.cpp): an
+// direct port path's run is in backup_port_roundtrip_test.cpp): an
 // update with a backup folder saves the drive's flash as it was before the
 // update, under the drive's name, and the saved file given back as the image
 // file writes the old firmware again: the drive reports its old revision.
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../update/update_fixture.h"
+#include "app/update_texts.h"
 #include "backup_fixture.h"
 #include "mtk/mtk_driver.h"
 #include "mtk/mtk_flash_results.h"
@@ -204,10 +205,19 @@ TEST(BackupRoundTrip, MtkBackupThatFailsLeavesTheChipUntouched) {
     EXPECT_EQ(pc.drive->revision(), kOld);
     EXPECT_EQ(pc.model.count(sim::MtkRequest::EraseFlash), 0);
     EXPECT_EQ(pc.model.count(sim::MtkRequest::WriteBytes) + pc.model.count(sim::MtkRequest::WritePage), 0);
-    const std::vector<std::string> failures = backupFailures();
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_NE(failures[0].find(r.reason), std::string::npos) << failures[0];
-    EXPECT_NE(failures[0].find("Nothing was written to this drive."), std::string::npos);
+    // The batch's failure message tells it (and the end of the run does not
+    // tell it again).
+    const ui::FormView* box = rig.lastBox();
+    ASSERT_TRUE(box && box->control("Message"));
+    const std::string& message = box->control("Message")->text;
+    EXPECT_EQ(message.rfind(std::string(texts::updateFailed(0)) + "\n" + texts::backupFailed(0) +
+                                "\nFirmware backup of KORVANEX DVD RW DRIVE 1.00 (slot0) failed: ",
+                            0),
+              0u)
+        << message;
+    EXPECT_NE(message.find(r.reason), std::string::npos) << message;
+    EXPECT_NE(message.find("Nothing was written to this drive."), std::string::npos);
+    EXPECT_TRUE(backupFailures().empty());
   }
 }
 

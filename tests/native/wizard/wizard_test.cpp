@@ -4,8 +4,13 @@
 // KORVANEX 1.10.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 #include "os/registry.h"
 #include "ui/conversion.h"
+#include "ui/text_layout.h"
 #include "wizard/wizard_texts.h"
 #include "wizard_fixture.h"
 
@@ -39,8 +44,83 @@ TEST(Wizard, OtherModesShowTheMainWindow) {
   EXPECT_TRUE(ui::application().showMainForm);
 }
 
+// A control's rectangle in the form's client area.
+struct Box {
+  int left, top, right, bottom;
+};
+Box boxOf(const ui::Control& c) {
+  return {c.formLeft(), c.formTop(), c.formLeft() + c.width(), c.formTop() + c.height()};
+}
+bool overlap(const Box& a, const Box& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+std::string describe(const ui::Control& c) {
+  const Box b = boxOf(c);
+  return c.name() + " (" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" + std::to_string(b.right) +
+         "," + std::to_string(b.bottom) + ")";
+}
+
+// Checks a page as laid out in the headless metrics: every control that shows
+// inside the form and clear of the others (the logo's pictures lie in their
+// panel), the text's lines inside its label; on the drive page the list
+// between the text's first and last paragraphs and the revisions in the gaps
+// of its last line ("version             to version").
+void expectLaidOut(const TMainQV& w) {
+  std::vector<const ui::Control*> shown;
+  for (const auto& c : w.controls())
+    if (c->showing()) shown.push_back(c.get());
+  for (const ui::Control* c : shown) {
+    if (c->parent()) continue;  // the logo's pictures: their panel clips them
+    const Box b = boxOf(*c);
+    EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= w.clientWidth() && b.bottom <= w.clientHeight())
+        << describe(*c) << " outside the form " << w.clientWidth() << "x" << w.clientHeight();
+  }
+  const ui::Control* inText[] = {&w.cboDrives, &w.lblOldFW, &w.lblNewFW};
+  auto placedInText = [&](const ui::Control* a, const ui::Control* b) {
+    if (a != &w.lblMessage && b != &w.lblMessage) return false;
+    const ui::Control* other = a == &w.lblMessage ? b : a;
+    return std::find(std::begin(inText), std::end(inText), other) != std::end(inText);
+  };
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const ui::Control* a = shown[i];
+      const ui::Control* b = shown[j];
+      if (a->parent() == b || b->parent() == a || placedInText(a, b)) continue;
+      EXPECT_FALSE(overlap(boxOf(*a), boxOf(*b))) << describe(*a) << " overlaps " << describe(*b);
+    }
+  const ui::Font font = w.lblMessage.font();
+  auto width = [&](std::string_view s) { return ui::headlessMeasure(font, s).width; };
+  const std::vector<std::string> lines = ui::wrapText(w.lblMessage.text(), w.lblMessage.width(), width);
+  const int lineHeight = ui::headlessMeasure(font, "X").height;
+  for (const std::string& line : lines) EXPECT_LE(width(line), w.lblMessage.width()) << line;
+  EXPECT_EQ(w.lblMessage.height(), int(lines.size()) * lineHeight);
+  if (!w.cboDrives.showing()) return;
+  const Box text = boxOf(w.lblMessage);
+  // The first paragraph, then the blank lines the list sits in.
+  size_t firstBlank = 0, lastBlank = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find_first_not_of(' ') == std::string::npos) {
+      if (!firstBlank) firstBlank = i;
+      lastBlank = i;
+    }
+  ASSERT_GT(firstBlank, 0u);
+  EXPECT_GE(boxOf(w.cboDrives).top, text.top + int(firstBlank) * lineHeight);
+  EXPECT_LE(boxOf(w.cboDrives).bottom, text.top + int(lastBlank + 1) * lineHeight);
+  const std::string& last = lines.back();
+  ASSERT_EQ(last, "version             to version");
+  const int lastTop = text.bottom - lineHeight;
+  for (const ui::Label* l : {&w.lblOldFW, &w.lblNewFW}) {
+    EXPECT_GE(boxOf(*l).top, lastTop) << describe(*l);
+    EXPECT_LE(boxOf(*l).bottom, text.bottom) << describe(*l);
+  }
+  EXPECT_GE(boxOf(w.lblOldFW).left, text.left + width("version"));
+  EXPECT_LE(boxOf(w.lblOldFW).right, text.left + width(last.substr(0, last.find("to"))));
+  EXPECT_GE(boxOf(w.lblNewFW).left, text.left + width(last));
+}
+
 // Each page as the user sees it: the switched controls that show, the page
-// text's place, and the buttons.
+// text's place, and the buttons. The welcome text is too long for its place
+// in the headless metrics: it moves up to the other texts' top.
 struct PageRow {
   const char* name;
   int page;
@@ -52,7 +132,7 @@ struct PageRow {
 };
 
 const PageRow kPages[] = {
-    {"Welcome", 1, [](WizardRig&, TMainQV&) {}, {}, "lblVersion", 146, 55, "[<&Back] &Next> Cancel"},
+    {"Welcome", 1, [](WizardRig&, TMainQV&) {}, {}, "lblVersion", 146, 30, "[<&Back] &Next> Cancel"},
     {"DriveSelection", 2, [](WizardRig&, TMainQV& w) { w.btnNext.click(); }, {}, "cboDrives lblOldFW lblNewFW", 146,
      30, "<&Back &Next> Cancel"},
     {"Updating", 3, [](WizardRig& r, TMainQV& w) { r.startUpdate(w); }, {}, "pbar", 146, 55, "- - -"},
@@ -76,7 +156,7 @@ const PageRow kPages[] = {
        w.btnNext.click();
        w.btnBack.click();
      },
-     {}, "lblVersion", 146, 55, "[<&Back] &Next> Cancel"},
+     {}, "lblVersion", 146, 30, "[<&Back] &Next> Cancel"},
 };
 
 class WizardPages : public ::testing::TestWithParam<PageRow> {};
@@ -94,6 +174,20 @@ TEST_P(WizardPages, ShowWhatThePageHolds) {
   EXPECT_EQ(w->lblMessage.left(), row.textLeft);
   EXPECT_EQ(w->lblMessage.top(), row.textTop);
   EXPECT_EQ(WizardRig::buttons(*w), row.buttons);
+}
+
+// Each page laid out in the headless metrics, whose letters are wider than the
+// design's font (as Wine's substitute is): everything inside the form, the
+// text wrapped inside its label and above what follows it, nothing
+// overlapping; the drive list and the revisions sit in the text's room for
+// them.
+TEST_P(WizardPages, FitTheFormInAWiderFont) {
+  const PageRow& row = GetParam();
+  WizardRig rig;
+  TMainQV* w = rig.open(row.args);
+  ASSERT_NE(w, nullptr);
+  row.reach(rig, *w);
+  expectLaidOut(*w);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WizardPages, ::testing::ValuesIn(kPages),
@@ -169,6 +263,30 @@ TEST(Wizard, UpdateRunsFromThePagesAndRegistersTheVerification) {
   EXPECT_EQ(rig.registry.closes, int(rig.registry.writes.size()));
   EXPECT_TRUE(rig.notes.empty());
   EXPECT_FALSE(ui::application().terminated());
+}
+
+// The hourglass shows over the wizard and its bar while the update runs, and
+// the arrow again on the complete page.
+TEST(Wizard, HourglassWhileUpdating) {
+  WizardRig rig;
+  TMainQV* w = rig.open();
+  ASSERT_NE(w, nullptr);
+  auto pointers = [&] {
+    const ui::FormView v = ui::viewOf(*w);
+    return std::pair{v.cursor, v.control("pbar")->cursor};
+  };
+  const auto normal = std::pair{ui::Cursor::Normal, ui::Cursor::Normal};
+  const auto busy = std::pair{ui::Cursor::HourGlass, ui::Cursor::HourGlass};
+  EXPECT_EQ(pointers(), normal);
+  rig.startUpdate(*w);
+  ASSERT_EQ(w->page(), 3);
+  EXPECT_EQ(pointers(), busy);
+  rig.pumpFor(3000);
+  EXPECT_EQ(pointers(), busy);
+  rig.settle();
+  rig.pumpFor(1000);
+  ASSERT_EQ(w->page(), 4);
+  EXPECT_EQ(pointers(), normal);
 }
 
 TEST(Wizard, RunOnceKeyThatCannotBeOpenedOrDoesNotExist) {

@@ -283,6 +283,45 @@ TEST_F(Win32UiTest, LabelAutoSizeUsesTheRealFont) {
   EXPECT_GT(wide, l.width());
 }
 
+// The pointer over a form and its controls, as the system asks for it on a
+// mouse move (WM_SETCURSOR to the window under the mouse, passed on to the
+// form): a control's own, else the form's; the arrow when neither is busy.
+TEST_F(Win32UiTest, HourglassOverTheFormAndItsControls) {
+  Form form("TCursorForm");
+  form.setClientSize(300, 120);
+  ProgressBar& bar = form.add<ProgressBar>("pbar");
+  bar.setBounds(8, 8, 200, 16);
+  Button& button = form.add<Button>("cmdOK");
+  button.setBounds(8, 40, 75, 25);
+  form.show();
+  const HCURSOR wait = LoadCursorW(nullptr, MAKEINTRESOURCEW(32514));   // IDC_WAIT
+  const HCURSOR arrow = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  auto over = [&](const Control* c) {
+    HWND h = c ? Win32Toolkit::handleOf(*c) : Win32Toolkit::handleOf(form);
+    SetCursor(nullptr);
+    SendMessageW(h, WM_SETCURSOR, WPARAM(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  struct Step {
+    Cursor formCursor, barCursor;
+    HCURSOR overForm, overBar, overButton;
+  };
+  const Step steps[] = {
+      {Cursor::Normal, Cursor::HourGlass, arrow, wait, arrow},
+      {Cursor::HourGlass, Cursor::HourGlass, wait, wait, wait},
+      {Cursor::HourGlass, Cursor::Normal, wait, wait, wait},
+      {Cursor::Normal, Cursor::Normal, arrow, arrow, arrow},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(int(s.formCursor) * 10 + int(s.barCursor));
+    form.setCursor(s.formCursor);
+    bar.setCursor(s.barCursor);
+    EXPECT_EQ(over(nullptr), s.overForm);
+    EXPECT_EQ(over(&bar), s.overBar);
+    EXPECT_EQ(over(&button), s.overButton);
+  }
+}
+
 TEST_F(Win32UiTest, WorkerTerminationRunsOnTheWindowThread) {
   struct W : WorkerThread {
     W() : WorkerThread(true) {}

@@ -34,6 +34,12 @@
 #             (TShowMsg, answered No: nothing flashed, the program ends), mode 1
 #             tells (TMostUpdate); mode 3 with the restart offer: TfrmRestart
 #             after the success message, answered Later.
+#   backup    mode 0 with /BACKUP=<folder> (English): the success message, and
+#             in the folder the drive's flash (its 256 KiB chip) with its side
+#             file, whose size and CRC-32 match the saved file; then a drive
+#             whose flash reads fail half way (--read-fault), English and
+#             Japanese: the failure message names the failed backup and that
+#             nothing was written, it is told once, no file is saved, exit 0.
 # Writes <build>/screenshots/update-<case>-<lang>.png.
 set -u
 src="$(cd "$1" && pwd)"; build="$(cd "$2" && pwd)"; prefix="$3"
@@ -50,6 +56,7 @@ case "$group" in
   failures) rm -f "$out"/update-fail*.png ;;
   discs) rm -f "$out"/update-{remove,confirm,eject,rebootolba}-{en,zh,ja}.png ;;
   questions) rm -f "$out"/update-{showmsg,mostupdate}-{en,zh,ja}.png "$out"/update-restart-mode3-en.png ;;
+  backup) rm -f "$out"/update-backup-*.png ;;
 esac
 source "$src/tests/win32/wine_display.sh"
 usePrefix "$src" "$prefix"
@@ -112,6 +119,11 @@ case "$group" in
       done
     done
     release restart-en 0 1=3 7=1 15=1; pack restart-en.txt restart-en.exe ;;
+  backup)
+    # 9 exit when done: the success message is read, then the program ends.
+    release backup-en 0 9=1; pack backup-en.txt backup-en.exe
+    release backupfail-en 0; pack backupfail-en.txt backupfail-en.exe
+    release backupfail-ja 2; pack backupfail-ja.txt backupfail-ja.exe ;;
   *) fail "unknown group $group" ;;
 esac
 
@@ -419,6 +431,46 @@ questions)
   press TfrmRestart 0
   finish 0
   grep -q "restart of the computer requested" "$run.log" && problem "restart requested after Later"
+  ;;
+backup)
+  # The CRC-32 of a file, from its gzip trailer (the same CRC, little-endian).
+  crc32() { printf '%08X' "0x$(gzip -c "$1" | tail -c8 | head -c4 | od -An -tx4 | tr -d ' \n')"; }
+  start backup-en "/BACKUP=$(winepath -w "$PWD/saved-en")"
+  press TMessageForm 0
+  press TTarvoMain 0
+  drv wait "#32770" 60 || problem "no success message"
+  shot backup-success-en
+  texts "#32770" backup-success-en.txt "caption=Information" "Firmware has been updated successfully !"
+  press "#32770" 0
+  finish 0
+  bins=(saved-en/*.bin)
+  bin="${bins[0]}"; side="${bin%.bin}.txt"
+  [ "${#bins[@]}" -eq 1 ] && [ -f "$bin" ] || problem "not one backup file in saved-en: ${bins[*]}"
+  [ -f "$side" ] || problem "no side file beside $bin"
+  echo "saved: $bin ($(stat -c %s "$bin") bytes)"; tr -d '\r' <"$side"
+  case "$bin" in */MERU_DVD_RW_QT-M41B_UFY1_1-0-0-0_*.bin) ;; *) problem "backup file named $bin" ;; esac
+  [ "$(stat -c %s "$bin")" = 262144 ] || problem "the backup holds $(stat -c %s "$bin") bytes, not the 256 KiB flash"
+  tr -d '\r' <"$side" | grep -qx "Size: $(stat -c %s "$bin") bytes (0x[0-9A-F]*)" || problem "the side file's size"
+  tr -d '\r' <"$side" | grep -qx "CRC-32: $(crc32 "$bin")" || problem "the side file's CRC-32 is not the file's $(crc32 "$bin")"
+
+  for r in "en|Unable to flash firmware. Please contact with your vendor !|The firmware backup failed: nothing was written to the drive." \
+           "ja|ファームウェアアップデートができません。ベンダーにご連絡ください。|ファームウェアのバックアップに失敗しました。ドライブには何も書き込まれていません。"; do
+    IFS='|' read -r l first second <<<"$r"
+    start "backupfail-$l" --read-fault "/BACKUP=$(winepath -w "$PWD/failed-$l")"
+    press TMessageForm 0
+    press TTarvoMain 0
+    drv wait "#32770" 60 || problem "no failure message"
+    shot "backup-failed-$l"
+    texts "#32770" "backup-failed-$l.txt" "caption=Error"
+    want="$first | $second | Firmware backup of MERU DVD RW QT-M41B UFY1 (1-0-0-0) failed: the flash read"
+    want+=" stopped at 0x1F400 of 0x40000. Nothing was written to this drive."
+    grep -qxF -- "$want" "backup-failed-$l.txt" || problem "the failure message is not: $want"
+    press "#32770" 0
+    # Told once: no second message when the program ends.
+    drv gone "#32770" 5 || { problem "a second message at the end"; press "#32770" 0; }
+    finish 0
+    ls failed-$l/*.bin >/dev/null 2>&1 && problem "a backup file was saved from a failed read"
+  done
   ;;
 esac
 wineserver -k 2>/dev/null; wineserver -w 2>/dev/null

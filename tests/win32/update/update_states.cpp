@@ -2,11 +2,13 @@
 // test build of the program on its own simulated drives, with quicker drive
 // timings (no time per command, tray 200 ms, spin-up 500 ms, restart 1 s) so
 // that each run takes a few seconds of real time:
-//   update_states [--disc] [--take-disc] [--revision=REV] [program arguments...]
+//   update_states [--disc] [--take-disc] [--revision=REV] [--read-fault] [program arguments...]
 // --disc          the MERU drive (D:) has a disc in its tray
 // --take-disc     the user takes the disc out of the open tray while a warning
 //                 box (TMessageForm) is shown, as the remove-disc warning asks
 // --revision=REV  the MERU drive's firmware revision (UFY1 unless given)
+// --read-fault    the MERU drive's flash-block reads (DF) fail from the 1001st
+//                 on, with a hardware-failure sense: a backup stops half way
 // The other drive is E: KORVANEX DVD RW DRIVE 1.00, as in the demo. A restart
 // of the computer is only reported on the standard error, never done.
 #include <windows.h>
@@ -21,6 +23,7 @@
 #include "main/entry.h"
 #include "os/system_services.h"
 #include "sim/atapi_host.h"
+#include "sim/drive/drive_faults.h"
 #include "sim/system.h"
 #include "ui/toolkit.h"
 #include "ui/win32/win32_toolkit.h"
@@ -31,6 +34,7 @@ struct Setup {
   bool disc = false;
   bool takeDisc = false;
   std::string revision = "UFY1";
+  bool readFault = false;
 };
 
 Setup& setup() {
@@ -60,6 +64,13 @@ tarvo::sim::SimSystem& simSystem() {
       return sys->addScsiDrive(root, c, entry);
     };
     meru = &add("D:\\", "MERU", "DVD RW QT-M41B", setup().revision, 0, setup().disc);
+    if (setup().readFault) {
+      tarvo::sim::FaultRule fault;
+      fault.opcode = 0xDF;
+      fault.skip = 1000;
+      fault.times = 0;
+      meru->addFault(fault);
+    }
     add("E:\\", "KORVANEX", "DVD RW DRIVE", "1.00", 1, false);
     return sys;
   }();
@@ -132,6 +143,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (options && a == "--disc") setup().disc = true;
     else if (options && a == "--take-disc") setup().takeDisc = true;
     else if (options && a.rfind("--revision=", 0) == 0) setup().revision = a.substr(11);
+    else if (options && a == "--read-fault") setup().readFault = true;
     else {
       options = false;
       args.push_back(a);
