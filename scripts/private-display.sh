@@ -7,7 +7,16 @@
 if [ -n "${TARVO_XVFB_SERVER:-}" ]; then
   # A lock left by a server that died would refuse the number for ever.
   lock="/tmp/.X${TARVO_XVFB_SERVER}-lock"
-  if [ -e "$lock" ] && ! kill -0 "$(tr -d ' ' < "$lock" 2>/dev/null)" 2>/dev/null; then
+  # A server still running on the lane's number was left by a run of the same
+  # lane that was killed (a test time-out): the lane runs one test at a time,
+  # and another build tested at once uses other numbers (TARVO_DISPLAY_BASE).
+  pid="$(tr -d ' ' < "$lock" 2>/dev/null)"
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = Xvfb ]; then
+    echo "private-display: stopping the server left on :$TARVO_XVFB_SERVER by an earlier run" >&2
+    kill "$pid"
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  fi
+  if [ -e "$lock" ] && ! kill -0 "$pid" 2>/dev/null; then
     rm -f "$lock" "/tmp/.X11-unix/X${TARVO_XVFB_SERVER}"
   fi
   exec xvfb-run -n "$TARVO_XVFB_SERVER" -s "-screen 0 1024x768x24" "$@"

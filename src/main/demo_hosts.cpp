@@ -41,6 +41,7 @@ sim::SimSystem& demoSystem() {
       c.vendor = vendor;
       c.product = product;
       c.revision = revision;
+      c.restartMs = 2000;  // a drive boots again about two seconds after a reset
       sim::releaseDriveKeys(c);
       sim::ScsiBusEntry entry;
       entry.address = {1, 0, target, 0};
@@ -55,6 +56,7 @@ sim::SimSystem& demoSystem() {
     ata.product = "DVD RW QT-M41B";
     ata.revision = "UFY1";
     ata.flashSize = chip.chip().size;
+    ata.restartMs = 2000;
     // Register accesses cost no modelled time here: on the real clock each
     // would be a sleep far longer than the microsecond it models.
     sim::AtaChannelConfig channel;

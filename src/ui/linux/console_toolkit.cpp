@@ -280,7 +280,15 @@ void ConsoleToolkit::controlChanged(Control& control) {
   HeadlessToolkit::controlChanged(control);
   // Told when the loop waits next: a row whose labels change one after the
   // other is printed once, whole.
-  if (&control.form() == printedForm_) changed_ = true;
+  if (&control.form() != printedForm_) return;
+  changed_ = true;
+  // Without a terminal the output is a log of the run: each step's status is
+  // a line of it, also when the next step follows before the loop waits (a
+  // busy machine hands the worker's reports over several at a time).
+  if (outputIsTerminal_ || control.kind() != ControlKind::Label) return;
+  if (printedForm_ != frontForm() || !printedForm_->visible()) return;
+  const ProgressState p = readScreen(*printedForm_, entryNote()).progress;
+  if (showsProgress(p) && !statusStem(p.status).empty() && statusStem(p.status) != lastStem_) showProgress(p);
 }
 
 void ConsoleToolkit::flushChanges() {

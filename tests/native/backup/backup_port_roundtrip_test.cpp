@@ -29,13 +29,6 @@ namespace {
 
 constexpr uint32_t kSmallImage = 8192;  // the identity sits at 1000h
 constexpr const char* kOld = "1.00";
-// Register accesses cost their microsecond in sleeps of a millisecond: each
-// sleep hands the virtual clock between the window and the worker thread, and
-// the backup and the restore of 128 KiB make some three million accesses (a
-// hundred seconds of hand-overs one by one). The window's and the ATA
-// commands' busy times are left out, so that no poll waits for a batch.
-constexpr sim::AtaChannelConfig kBatchedChannel{
-    .accessUs = 1.0, .commandUs = 0, .windowOpUs = 0, .spiByteUs = 0, .accessesPerSleep = 1000};
 
 // A release for the direct port path (option 21) and a PC with the drive it
 // fits as master on the primary channel, a 128 KiB PM25LV010 behind its 72h

@@ -177,6 +177,27 @@ TEST_F(ConsoleTest, MainWindowReadsInReadingOrder) {
       << text;
 }
 
+// Without a terminal the output is a log: every step's status is a line of
+// it, also when the next status follows before the loop waits again (the
+// worker's reports handed over several at a time).
+TEST_F(ConsoleTest, WithoutTerminalEveryStatusOfARunIsALine) {
+  Pipe in;
+  ConsoleOptions o;
+  o.inFd = in.fd[0];
+  o.outFd = out.fd[1];
+  ConsoleToolkit tk(o);
+  MainWindow w;
+  application().setMainForm(&w.form);
+  w.form.show();
+  drain(out.fd[0]);
+  // Within one turn of the loop: three steps, then the bar moves within the
+  // last (told at the next tenth, not here).
+  for (const char* step : {"Stop CDROM ...", "DetectSiSChip ...", "WriteCmd ..."}) w.msg.setText(step);
+  w.pbar.setPosition(5);
+  w.percent.setText("5 %");
+  EXPECT_EQ(drain(out.fd[0]), "  Stop CDROM ... 0 %\n  DetectSiSChip ... 0 %\n  WriteCmd ... 0 %\n");
+}
+
 TEST(ConsoleScreenTest, StatusStemAndProgressLine) {
   EXPECT_EQ(statusStem("Programming ....."), "Programming");
   EXPECT_EQ(statusStem("Inquiry ..."), "Inquiry");

@@ -9,14 +9,18 @@
 //   ui_driver enabled CLASS N [SECONDS]   the same wait, without the press
 //   ui_driver progress CLASS N [SECONDS]  its progress bar reaches position N
 //   ui_driver position CLASS N [SECONDS]  its progress bar stands at position N
-//   ui_driver texts CLASS                 prints the window's caption and the
+//   ui_driver texts CLASS [SECONDS]       prints the window's caption and the
 //                                         texts of its controls, one a line, in
-//                                         UTF-8 (a progress bar as "progress=P/M")
+//                                         UTF-8 (a progress bar as "progress=P/M");
+//                                         with SECONDS, first waits that long for
+//                                         the window and reads it the moment it
+//                                         shows (for dialogs that close themselves)
 //   ui_driver sizes CLASS                 the same, each text after its
 //                                         control's client size ("WxH ")
 // Window classes are the form kinds of the program ("TTarvoMain", "TReboot")
-// or "#32770" for a system message box. Every wait is bounded (20 s unless
-// given); exit code 0 when done, 1 when the wait ran out, 2 on bad usage.
+// or "#32770" for a system message box. Every wait is bounded (60 s unless
+// given: a loaded machine starts a program slowly, and a wait that is met ends
+// at once); exit code 0 when done, 1 when the wait ran out, 2 on bad usage.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -125,7 +129,7 @@ bool waitFor(double seconds, F done) {
 int usage() {
   std::fprintf(stderr,
                "usage: ui_driver wait|gone CLASS [SECONDS] | press|enabled CLASS N [SECONDS] |\n"
-               "       progress|position CLASS N [SECONDS] | texts|sizes CLASS\n");
+               "       progress|position CLASS N [SECONDS] | texts|sizes CLASS [SECONDS]\n");
   return 2;
 }
 
@@ -135,7 +139,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return usage();
   const std::string verb = argv[1];
   const std::wstring cls = widen(argv[2]);
-  auto seconds = [&](int at) { return argc > at ? std::atof(argv[at]) : 20.0; };
+  auto seconds = [&](int at) { return argc > at ? std::atof(argv[at]) : 60.0; };
 
   if (verb == "wait") {
     if (waitFor(seconds(3), [&] { return findVisible(cls) != nullptr; })) return 0;
@@ -149,12 +153,13 @@ int main(int argc, char** argv) {
   }
   if ((verb == "press" || verb == "enabled") && argc >= 4) {
     const size_t n = size_t(std::atoi(argv[3]));
-    HWND button = nullptr;
+    HWND window = nullptr, button = nullptr;
     const bool ok = waitFor(seconds(4), [&] {
       HWND w = findVisible(cls);
       if (!w || !IsWindowEnabled(w)) return false;
       auto buttons = pushButtons(w);
       if (buttons.size() <= n || !IsWindowEnabled(buttons[n])) return false;
+      window = w;
       button = buttons[n];
       return true;
     });
@@ -165,7 +170,11 @@ int main(int argc, char** argv) {
     if (verb == "enabled") return 0;
     std::printf("pressed %s\n", utf8(textOf(button)).c_str());
     std::fflush(stdout);
-    PostMessageW(button, BM_CLICK, 0, 0);
+    // The click as the button reports it to its window. BM_CLICK goes through
+    // the button's mouse handling, which drops the click when the window is
+    // not yet active (a program that has just shown its window on a loaded
+    // machine), and nothing would say so.
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), LPARAM(button));
     return 0;
   }
   if ((verb == "progress" || verb == "position") && argc >= 4) {
@@ -186,6 +195,7 @@ int main(int argc, char** argv) {
   }
   if (verb == "texts" || verb == "sizes") {
     HWND w = findVisible(cls);
+    if (!w && argc > 3) waitFor(seconds(3), [&] { return (w = findVisible(cls)) != nullptr; });
     if (!w) {
       std::fprintf(stderr, "ui_driver: no window %s\n", argv[2]);
       return 1;

@@ -135,8 +135,8 @@ t0=$(date +%s.%N)
 at() { printf '%5.1f s' "$(echo "$(date +%s.%N) - $t0" | bc)"; }
 problem() { echo "FAIL ($run): $*"; rc=1; }
 drv() { echo "  $(at) $*" >&2; wine "$DRIVER" "$@" </dev/null; }
-# The whole screen, cropped to what is drawn on the black root. A dialog that
-# closes itself after 2 s is taken at once ($2 = 0), after its texts are read.
+# The whole screen, cropped to what is drawn on the black root, after $2
+# seconds (default 0.5).
 shot() {
   sleep "${2:-0.5}"
   import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$OUT/update-$1.png" && rm -f "$1.bmp"
@@ -164,6 +164,20 @@ texts() {  # class file line...
   local cls="$1" file="$2"; shift 2
   drv texts "$cls" | tr -d '\r' >"$file"
   for want in "$@"; do grep -qxF -- "$want" "$file" || problem "$cls: no line \"$want\" in $file"; done
+}
+# A dialog that closes itself after 2 s is caught as it shows, however slowly
+# the machine starts programs: a driver started beforehand reads its texts the
+# moment it is there, and its picture is taken as soon as X maps a window of
+# its title. Then each given line must be among the texts.
+caught() {  # class title name line...
+  local cls="$1" title="$2" name="$3"; shift 3
+  echo "  $(at) caught $cls" >&2
+  wine "$DRIVER" texts "$cls" 60 </dev/null | tr -d '\r' >"$name.txt" &
+  local reader=$!
+  timeout 60 xdotool search --sync --onlyvisible --name "$title" >/dev/null 2>&1 || problem "no window \"$title\""
+  shot "$name" 0.3
+  wait "$reader"
+  for want in "$@"; do grep -qxF -- "$want" "$name.txt" || problem "$cls: no line \"$want\" in $name.txt"; done
 }
 # Presses a button, or marks the run as failed.
 press() { drv press "$@" >/dev/null || problem "could not press $*"; }
@@ -253,9 +267,8 @@ modes)
   start mode6-en
   drv progress TTarvoMain 20 || problem "no progress"
   shot progress-mode6-en
-  drv wait TReboot 60 || problem "no restart dialog"
-  texts TReboot reboot-mode6-en.txt "caption=Reboot Warning" "Your computer needs to be rebooted." "Later" "Now"
-  shot reboot-mode6-en 0
+  caught TReboot "^Reboot Warning$" reboot-mode6-en \
+    "caption=Reboot Warning" "Your computer needs to be rebooted." "Later" "Now"
   drv gone TReboot 10 || problem "the restart dialog did not close itself"
   finish 3010
   grep -q "restart of the computer requested" "$run.log" && problem "mode 6 requested a restart"
@@ -298,8 +311,7 @@ more)
   start mode4-en
   drv progress TTarvoMain 20 || problem "no progress"
   shot progress-mode4-en
-  drv wait TReboot 60 || problem "no restart dialog"
-  shot reboot-mode4-en 0
+  caught TReboot "^Reboot Warning$" reboot-mode4-en "caption=Reboot Warning" "Later" "Now"
   drv gone TReboot 10 || problem "the restart dialog did not close itself"
   finish 0
   grep -q "restart of the computer requested" "$run.log" || problem "mode 4 made no restart request"
@@ -341,9 +353,7 @@ failures)
     finish 0
   done
   start fail6-zh
-  drv wait "#32770" 60 || problem "no failure message"
-  texts "#32770" fail6-zh.txt "caption=Error" "無法更新韌體 ! 請與您的經銷商連絡 !"
-  shot fail6-zh 0
+  caught "#32770" "^Error$" fail6-zh "caption=Error" "無法更新韌體 ! 請與您的經銷商連絡 !"
   drv gone "#32770" 10 || problem "the failure message did not close itself"
   finish 259
   ;;
