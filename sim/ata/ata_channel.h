@@ -61,6 +61,14 @@ struct AtaChannelConfig {
   uint32_t accessesPerSleep = 1;
 };
 
+// A channel for runs over a whole serial flash that are not about timing:
+// the access time paid a thousand accesses at a time, no busy times (a poll
+// never waits for a batch). A run over a 128 KiB chip makes millions of
+// accesses: one by one they cost a hundred seconds of clock hand-overs
+// between the window and worker threads natively, far more under Wine.
+inline constexpr AtaChannelConfig kBatchedChannel{
+    .accessUs = 1.0, .commandUs = 0, .windowOpUs = 0, .spiByteUs = 0, .accessesPerSleep = 1000};
+
 struct FlashWindowConfig {
   uint8_t variant = 0;          // 0: no flash mode; 71h, 72h or 73h
   SpiDevice* chip = nullptr;    // the serial flash behind the window (not owned)

@@ -38,8 +38,8 @@ class PortRoundTrip : public ::testing::Test {
   PortRoundTrip() : chip(*sim::findFlashChip("PM25LV010")) {
     rig.setOptions({{11, '1'}, {21, '1'}});
     rig.drives.clear();  // nothing on the SCSI side
-    sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, 0x3F6, kBatchedChannel);
-    rig.system.addAtaChannel(kSecondaryChannel, 0x376, kBatchedChannel);
+    sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, 0x3F6, sim::kBatchedChannel);
+    rig.system.addAtaChannel(kSecondaryChannel, 0x376, sim::kBatchedChannel);
     sim::DriveConfig config;
     config.flashSize = chip.chip().size;
     chip.fill(0, sim::firmwareImage(chip.chip().size, "KORVANEX", "DVD RW DRIVE", kOld));

@@ -35,7 +35,7 @@ size_t firstChange(const SpiRecorder& spi) {
 
 TEST(SerialBackup, ChipReadWholeBeforeItChanges) {
   MemoryBackups backups;
-  FlashRig rig(catalogueChip("MX25L2005"));
+  FlashRig rig(catalogueChip("MX25L2005"), {.channel = sim::kBatchedChannel});
   rig.chip.fill(0, testImage(rig.chip.chip().size, 0x51));
   const std::vector<uint8_t> before = rig.chip.content();
   rig.driver.setBackupSink(makeBackupSink(portBackupDrive(rig.driver.drives[0])));
@@ -52,7 +52,7 @@ TEST(SerialBackup, ChipReadWholeBeforeItChanges) {
 TEST(SerialBackup, FailedBackupLeavesTheChipUntouchedAndFlashModeLeft) {
   MemoryBackups backups;
   backups.writesLeft = 0;
-  FlashRig rig(catalogueChip("MX25L2005"));
+  FlashRig rig(catalogueChip("MX25L2005"), {.channel = sim::kBatchedChannel});
   rig.chip.fill(0, testImage(rig.chip.chip().size, 0x52));
   const std::vector<uint8_t> before = rig.chip.content();
   rig.driver.setBackupSink(makeBackupSink(portBackupDrive(rig.driver.drives[0])));
@@ -65,7 +65,8 @@ TEST(SerialBackup, FailedBackupLeavesTheChipUntouchedAndFlashModeLeft) {
 
 TEST(SerialBackup, SavedFileWritesTheOldFirmwareBack) {
   MemoryBackups backups;
-  FlashRig rig(catalogueChip("PM25LV010"), {.variant = 0x72, .base = 0x1F0, .control = 0x3F6, .position = 0});
+  FlashRig rig(catalogueChip("PM25LV010"),
+               {.variant = 0x72, .base = 0x1F0, .control = 0x3F6, .position = 0, .channel = sim::kBatchedChannel});
   rig.chip.fill(0, sim::firmwareImage(rig.chip.chip().size, "KORVANEX", "DVD RW DRIVE", "1.00"));
   const std::vector<uint8_t> before = rig.chip.content();
   rig.driver.setBackupSink(makeBackupSink(portBackupDrive(rig.driver.drives[0])));

@@ -57,9 +57,9 @@ class SerialPathRun : public ::testing::TestWithParam<Layout> {
   SerialPathRun() : layout(GetParam()), chip(*sim::findFlashChip(layout.chipName)) {
     rig.setOptions({{11, '1'}, {21, '1'}});
     rig.drives.clear();  // nothing on the SCSI side
-    sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, controlPort(kPrimaryChannel), kBatchedChannel);
+    sim::AtaChannel& primary = rig.system.addAtaChannel(kPrimaryChannel, controlPort(kPrimaryChannel), sim::kBatchedChannel);
     sim::AtaChannel& secondary =
-        rig.system.addAtaChannel(kSecondaryChannel, controlPort(kSecondaryChannel), kBatchedChannel);
+        rig.system.addAtaChannel(kSecondaryChannel, controlPort(kSecondaryChannel), sim::kBatchedChannel);
     auto channel = [&](uint16_t base) -> sim::AtaChannel& { return base == kPrimaryChannel ? primary : secondary; };
     sim::DriveConfig fitting;
     fitting.flashSize = chip.chip().size;

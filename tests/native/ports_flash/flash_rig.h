@@ -47,13 +47,14 @@ struct RigOptions {
   uint16_t base = 0x170;
   uint16_t control = 0x376;
   int position = 1;  // slave: device select B0h
+  sim::AtaChannelConfig channel{};
 };
 
 class FlashRig {
  public:
   explicit FlashRig(const sim::FlashChip& chipEntry, RigOptions options = {})
       : chip(chipEntry), spi(chip), options_(options) {
-    channel = &sys.addAtaChannel(options.base, options.control);
+    channel = &sys.addAtaChannel(options.base, options.control, options.channel);
     sim::DriveConfig config;
     config.flashSize = chipEntry.size;
     drive = &sys.addAtaDrive(*channel, options.position, config, sim::FlashWindowConfig{options.variant, &spi, true});

@@ -8,7 +8,6 @@
 
 #include "../startup/startup_fixture.h"
 #include "package/scramble.h"
-#include "sim/ata/ata_channel.h"
 #include "sim/drive/firmware_image.h"
 #include "ui/worker_thread.h"
 
@@ -16,15 +15,6 @@ namespace tarvo::test {
 
 inline constexpr uint32_t kImageSize = 0x10000;
 inline constexpr const char* kNewRevision = "1.10";
-
-// ATA channels for whole-program runs on the direct port path: register
-// accesses cost their microsecond in sleeps of a millisecond. Each sleep hands
-// the virtual clock between the window and the worker thread, and a run over
-// a serial flash makes millions of accesses (a hundred seconds of hand-overs
-// one by one natively, far more under Wine). The window's and the ATA
-// commands' busy times are left out, so that no poll waits for a batch.
-inline constexpr sim::AtaChannelConfig kBatchedChannel{
-    .accessUs = 1.0, .commandUs = 0, .windowOpUs = 0, .spiByteUs = 0, .accessesPerSleep = 1000};
 
 // The plain image: filler with the standard INQUIRY reply of a drive running
 // it.
