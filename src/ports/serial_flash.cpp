@@ -90,7 +90,7 @@ bool SerialFlashSequence::run() {
 
   report(serial_text::kCheck);
   if (!CheckFlashType()) {
-    fail(kSerialUnknownChip);
+    fail(window_ && window_->lost() ? kSerialNoAnswer : kSerialUnknownChip);
   } else if (!ImageFits()) {
     fail(kSerialImageUnfit);
   } else {
