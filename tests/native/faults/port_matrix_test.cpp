@@ -191,6 +191,9 @@ struct PortKind {
 };
 
 constexpr uint32_t kImageSize = 0x200;
+// The sampled run: the first ten commands (the drive steps and the flash mode
+// entry) and the last ten (the last read-back and the leave), two between.
+constexpr Sample kPortSample{10, 2};
 
 RunOutcome runPort(const PortKind& k, const Injection& in) {
   FlashRig rig(catalogueChip(k.chip), RigOptions{k.variant});
@@ -223,15 +226,16 @@ RunOutcome runPort(const PortKind& k, const Injection& in) {
 
 // Every family the sequence can program (family 3, the AT25F, has no erase
 // and program rules: its flash always ends with code 5) and both window
-// variants; the sampled run takes one kind of each variant and the costliest
-// erase plans only in the full run.
+// variants. The sampled run (CI) takes both variants and the SST, PMC and
+// Macronix plans; the sector-by-sector plans of families 1, 6 and 7, some
+// 20 to 60 s of sanitized run each, only the full run.
 const PortKind kKinds[] = {
     {"JEDEC M25P40, 72h", "M25P40", 0x72, false},
     {"SST byte AAI, 72h", "SST25LF040A/SST25VF040", 0x72, true},
-    {"SST word AAI, 73h", "SST25VF016B", 0x73, false},
+    {"SST word AAI, 73h", "SST25VF016B", 0x73, true},
     {"Winbond W25X40, 72h", "W25X40", 0x72, false},
     {"Spansion S25FL016A, 73h", "S25FL016A", 0x73, false},
-    {"PMC Pm25LV040, 72h", "PM25LV040", 0x72, false},
+    {"PMC Pm25LV040, 72h", "PM25LV040", 0x72, true},
     {"Macronix MX25L4005, 73h", "MX25L4005", 0x73, true},
 };
 
@@ -241,9 +245,6 @@ class PortMatrix : public ::testing::TestWithParam<PortKind> {};
 
 TEST_P(PortMatrix, NoFalseSuccessNoHangNoMissedRestore) {
   const PortKind k = GetParam();
-  // Each run here polls the chip through the window register by register,
-  // which makes it the costliest path: the sampled run (CI) takes half the
-  // kinds.
   if (!fullMatrix() && !k.sampled) GTEST_SKIP() << "full run only";
   // A clean flash first, for what the sequence identified: its erase plan
   // sets the chip waits of the bound.
@@ -254,7 +255,7 @@ TEST_P(PortMatrix, NoFalseSuccessNoHangNoMissedRestore) {
     allowance = serialAllowance(rig.driver.flash, kImageSize);
   }
   runMatrix({"port", k.name, [k](const Injection& in) { return runPort(k, in); },
-             [allowance](double clean) { return clean + allowance; }});
+             [allowance](double clean) { return clean + allowance; }, kPortSample});
 }
 
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, PortMatrix, ::testing::ValuesIn(kKinds),
