@@ -5,8 +5,10 @@
 #include <string>
 
 #include "fault_matrix.h"
+#include "native/ports_engine/fake_device_manager.h"
 #include "native/ports_flash/flash_rig.h"
 #include "os/clock.h"
+#include "ports/device_manager.h"
 #include "ports/flash_window.h"
 #include "ports/serial_chip_table.h"
 #include "ports/serial_flash.h"
@@ -196,30 +198,51 @@ constexpr uint32_t kImageSize = 0x200;
 constexpr Sample kPortSample{10, 2};
 
 RunOutcome runPort(const PortKind& k, const Injection& in) {
-  FlashRig rig(catalogueChip(k.chip), RigOptions{k.variant});
-  FaultyPorts ports(rig.access, 0x170, *rig.drive, rig.chip);
-  ScopedPortAccess installed(ports);
-  ports.injection = in;
+  // The system's side: the scan that finds the drive takes the CD-ROM
+  // devices away from the system, and the path object's end gives the
+  // controllers back to it (they bring the drives back).
+  FakeDeviceManager manager;
+  ScopedDeviceManager managerInstalled(manager);
   const std::vector<uint8_t> image = testImage(kImageSize);
-
   RunOutcome out;
-  const double start = rig.clock->seconds();
-  out.success = rig.flash(image) == kSerialFlashOk;
-  out.seconds = rig.clock->seconds() - start;
-  out.commands = ports.commands;
-  const std::vector<uint8_t> content = rig.chip.content();
-  out.flashHoldsImage = std::equal(image.begin(), image.end(), content.begin());
+  {
+    FlashRig rig(catalogueChip(k.chip), RigOptions{k.variant});
+    FaultyPorts ports(rig.access, 0x170, *rig.drive, rig.chip);
+    ScopedPortAccess installed(ports);
+    rig.driver.ScanDrives(true);
+    rig.driver.selected = -1;
+    for (int i = 0; i < rig.driver.count; ++i)
+      if (rig.driver.drives[size_t(i)].ioBase == 0x170 && rig.driver.drives[size_t(i)].lun == 1)
+        rig.driver.selected = i;
+    if (rig.driver.selected < 0) return out;  // not found: the clean run fails
+    ports.commands = 0;
+    ports.injection = in;
 
-  // Flash mode left; where the device no longer answers, the leaving at
-  // least tried.
-  const bool leaving = std::find(rig.texts.begin(), rig.texts.end(), std::string(serial_text::kLeaving)) !=
-                       rig.texts.end();
-  if (rig.inFlashMode() && !persistent(in.fault)) {
+    const double start = rig.clock->seconds();
+    out.success = rig.flash(image) == kSerialFlashOk;
+    out.seconds = rig.clock->seconds() - start;
+    out.commands = ports.commands;
+    const std::vector<uint8_t> content = rig.chip.content();
+    out.flashHoldsImage = std::equal(image.begin(), image.end(), content.begin());
+
+    // Flash mode left; where the device no longer answers, the leaving at
+    // least tried.
+    const bool leaving = std::find(rig.texts.begin(), rig.texts.end(), std::string(serial_text::kLeaving)) !=
+                         rig.texts.end();
+    if (rig.inFlashMode() && !persistent(in.fault)) {
+      out.restored = false;
+      out.restoreNote = "the drive is still in flash mode";
+    } else if (rig.inFlashMode() && !leaving) {
+      out.restored = false;
+      out.restoreNote = "leaving flash mode was not tried";
+    }
+  }
+  const auto count = [&](const char* call) { return std::count(manager.calls.begin(), manager.calls.end(), call); };
+  const auto removed = count("RemoveCdromDevices"), given = count("ReenumerateControllers");
+  if (out.restored && (removed != 1 || given != 1)) {
     out.restored = false;
-    out.restoreNote = "the drive is still in flash mode";
-  } else if (rig.inFlashMode() && !leaving) {
-    out.restored = false;
-    out.restoreNote = "leaving flash mode was not tried";
+    out.restoreNote = "CD-ROM devices removed " + std::to_string(removed) + " times, controllers re-enumerated " +
+                      std::to_string(given) + " times";
   }
   return out;
 }
