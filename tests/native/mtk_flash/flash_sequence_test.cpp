@@ -164,10 +164,12 @@ TEST_P(Preserve, DrivesOwnBytesInTheRangeAreReadBeforeTheEraseAndWrittenBack) {
   p.preserveLength = c.length;
   ASSERT_EQ(rig.run(std::move(p)), kMtkResultOk);
 
-  std::vector<uint32_t> blocks;
+  // Each block of the range read twice (the two reads must agree).
+  std::vector<uint32_t> blocks, twice;
   for (const auto& r : rig.flashRequests())
     if (r.request == MtkRequest::ReadFlashBlock) blocks.push_back(getLE32(r.input.data()));
-  EXPECT_EQ(blocks, c.blocks);
+  for (uint32_t b : c.blocks) twice.insert(twice.end(), {b, b});
+  EXPECT_EQ(blocks, twice);
   const auto reqs = rig.flashRequests();
   EXPECT_LT(rig.firstIndex(MtkRequest::ReadFlashBlock), rig.firstIndex(MtkRequest::EraseFlash));
   // The image, with the drive's own bytes in the range, also where the range
