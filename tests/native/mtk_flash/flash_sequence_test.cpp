@@ -435,7 +435,8 @@ const ResultCase kResults[] = {
        EXPECT_EQ(rig.flashCount(MtkRequest::EraseFlash), 0);
      }},
     {"PreserveUpToTheChipsEnd0", kMtkResultOk, nothing, [](auto& b) { return preserveJob(b, 0x7FF00, 0x100); },
-     [](MtkRig& rig) { EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashBlock), 1); }},
+     // The last block read twice (the two reads must agree).
+     [](MtkRig& rig) { EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashBlock), 2); }},
     {"DumpFileCannotBeCreated19", kMtkResultDumpFileFailed, nothing,
      [](auto&) { return dumpJob("/nonexistent-directory/dump.bin"); },
      [](MtkRig& rig) { EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashBlock), 0); }},
