@@ -212,10 +212,19 @@ uint8_t MtkDriver::WriteImage() {
   if (preserve) {
     const uint64_t end = uint64_t(preserveStart) + preserveLength;
     if (end > chip.size) return kMtkResultPreserveTooLong;
+    // The kept bytes go back into the chip as read, and are verified against
+    // that copy: a read spoiled on its way (a bad transfer, a chip without
+    // power answering FFh) would be written back as the drive's own. Each
+    // block is read twice and the reads must agree, and the chip must still
+    // answer as itself after the range; else nothing is changed.
     for (uint32_t address = preserveStart; address < end; address += kMtkBlock) {
       if (!readBlock(address)) return kMtkResultReadBlockFailed;
+      const auto first = readBuffer;
+      if (!readBlock(address) || readBuffer != first) return kMtkResultReadBlockFailed;
       for (uint32_t n = 0; n < kMtkBlock && address + n < end; ++n) imageByte(address + n) = readBuffer[n];
     }
+    const uint8_t row = chipRow;
+    if (!IdentifyFlash() || chipRow != row) return kMtkResultReadBlockFailed;
   }
 
   if (chip.kind == MtkChipKind::EraseThenByte && !poll(1000, 100, [this] { return MtkEraseFlash(); }))

@@ -31,7 +31,10 @@ bool FlashWindow::waitReady() {
   const int64_t deadline = clock.deadlineAfterMs(flash_mode::kWindowWaitSeconds * 1000.0);
   for (;;) {
     if (in(ata::kStatus) == variant_) return true;
-    if (clock.now() > deadline) return false;
+    if (clock.now() > deadline) {
+      lost_ = true;
+      return false;
+    }
   }
 }
 
@@ -48,6 +51,7 @@ void FlashWindow::selectAddress(uint16_t address) {
 }
 
 bool FlashWindow::write(uint16_t address, uint8_t value) {
+  if (lost_) return false;
   if (address < head_.size()) head_[address] = value;
   selectAddress(address);
   out(ata::kSectorNumber, value);
@@ -56,6 +60,7 @@ bool FlashWindow::write(uint16_t address, uint8_t value) {
 }
 
 uint8_t FlashWindow::read(uint16_t address) {
+  if (lost_) return 0xFF;
   selectAddress(address);
   out(ata::kCommand, flash_mode::kReadWindow);
   if (!waitReady()) return 0xFF;
@@ -63,6 +68,7 @@ uint8_t FlashWindow::read(uint16_t address) {
 }
 
 bool FlashWindow::transaction(uint16_t send, uint16_t receive) {
+  if (lost_) return false;
   const double start = portLogClock();
   out(ata::kDeviceSelect, device_);
   if (variant_ == flash_mode::kVariant72) {
@@ -84,6 +90,7 @@ bool FlashWindow::transaction(uint16_t send, uint16_t receive) {
 }
 
 bool FlashWindow::endTransaction() {
+  if (lost_) return false;
   out(ata::kDeviceSelect, device_);
   out(ata::kCommand, flash_mode::kEndTransaction);
   return waitReady();

@@ -90,7 +90,7 @@ bool SerialFlashSequence::run() {
 
   report(serial_text::kCheck);
   if (!CheckFlashType()) {
-    fail(kSerialUnknownChip);
+    fail(window_ && window_->lost() ? kSerialNoAnswer : kSerialUnknownChip);
   } else if (!ImageFits()) {
     fail(kSerialImageUnfit);
   } else {
@@ -141,12 +141,20 @@ bool SerialFlashSequence::EnterFlashMode() {
   return false;
 }
 
+// A drive still answering in flash mode after the leave command (the write
+// went astray) gets it again, 50 ms apart, as many times as the entry tries:
+// a drive left in flash mode does not work as a drive until it is restarted.
 void SerialFlashSequence::LeaveFlashMode() {
   PortWriteByte(uint16_t(port_ + ata::kDeviceSelect), device_);
-  if (flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus)))) {
+  HiTimer timer;
+  for (int i = 0; i < kEnterTries; ++i) {
+    if (!flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus)))) return;
     const double start = portLogClock();
     PortWriteByte(uint16_t(port_ + ata::kCommand), flash_mode::kLeave);
-    logEngineCommand(port_, device_, flash_mode::kLeave, true, start);
+    const bool left = !flash_mode::isFlashModeStatus(PortReadByte(uint16_t(port_ + ata::kStatus)));
+    logEngineCommand(port_, device_, flash_mode::kLeave, left, start);
+    if (left) return;
+    timer.WaitMilliseconds(kEnterTryMs);
   }
 }
 

@@ -22,6 +22,7 @@ enum SerialFlashResult : int32_t {
   kSerialChipBusy = 7,       // the chip stayed busy past its datasheet's longest time
   kSerialImageUnfit = 8,     // no image, or one larger than the chip
   kSerialBackupFailed = 9,   // the firmware backup asked for was not saved; the chip is unchanged
+  kSerialNoAnswer = 10,      // the drive stopped answering in flash mode (a window wait ran out)
 };
 
 // The step texts reported through the message callback.

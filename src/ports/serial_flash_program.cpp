@@ -46,6 +46,10 @@ void pauseWhileBusy(double elapsedSeconds, bool erasing) {
 }
 }  // namespace
 
+void SerialFlashSequence::failWait(int32_t busyCode) {
+  fail(window_->lost() ? kSerialNoAnswer : busyCode);
+}
+
 void SerialFlashSequence::command(uint8_t opcode) {
   s_.command = opcode;
   window_->write(kWindowOpcode, opcode);
@@ -81,7 +85,7 @@ uint8_t SerialFlashSequence::readStatus() {
 // Polls the status register until it reads `value` (the whole byte). Gives up
 // after 3 s unless the chip is still busy; a busy chip is waited for up to
 // `busySeconds` (longer only for erases), and false comes back only when it
-// is busy still.
+// is busy still. A lost window ends the wait at once (false).
 bool SerialFlashSequence::waitFlashStatus(uint8_t value, double busySeconds) {
   HiTimer stopwatch;
   stopwatch.Start(true);
@@ -89,6 +93,7 @@ bool SerialFlashSequence::waitFlashStatus(uint8_t value, double busySeconds) {
   for (;;) {
     send(1, 1);
     const uint8_t status = window_->read(kWindowAddress);
+    if (window_->lost()) return false;
     if (status == value) return true;
     const double elapsed = stopwatch.LapSeconds();
     const bool busy = (status & spi::kBusy) != 0;
@@ -101,7 +106,9 @@ bool SerialFlashSequence::waitNotBusy(double seconds) {
   HiTimer stopwatch;
   stopwatch.Start(true);
   for (;;) {
-    if ((readStatus() & spi::kBusy) == 0) return true;
+    const uint8_t status = readStatus();
+    if (window_->lost()) return false;
+    if ((status & spi::kBusy) == 0) return true;
     const double elapsed = stopwatch.LapSeconds();
     if (elapsed > seconds) return false;
     pauseWhileBusy(elapsed, true);
@@ -131,7 +138,7 @@ bool SerialFlashSequence::sectorErase(uint32_t address, uint8_t opcode) {
   writeAddress(address);
   send(4);
   if (waitFlashStatus(0, chip_limits::kSectorEraseSeconds)) return true;
-  fail(kSerialChipBusy);
+  failWait(kSerialChipBusy);
   return false;
 }
 
@@ -168,7 +175,7 @@ bool SerialFlashSequence::chipErase(const SerialFamilyRule& rule) {
   command(rule.chipEraseOpcode);
   send(1);
   if (waitFlashStatus(0, chip_limits::kChipEraseSeconds)) return true;
-  fail(kSerialChipBusy);
+  failWait(kSerialChipBusy);
   return false;
 }
 
@@ -179,7 +186,7 @@ bool SerialFlashSequence::erase(const SerialFamilyRule& rule) {
     case Unprotect::EnableWriteStatus: unprotect(rule); break;
     case Unprotect::ClearStatus:
       if (!waitNotBusy(chip_limits::kAnyOperationSeconds)) {
-        fail(kSerialChipBusy);
+        failWait(kSerialChipBusy);
         return false;
       }
       writeEnable();
@@ -187,7 +194,7 @@ bool SerialFlashSequence::erase(const SerialFamilyRule& rule) {
       window_->write(kWindowAddress, 0);
       send(2);
       if (!waitNotBusy(chip_limits::kStatusWriteSeconds)) {
-        fail(kSerialChipBusy);
+        failWait(kSerialChipBusy);
         return false;
       }
       break;
@@ -263,6 +270,8 @@ bool SerialFlashSequence::backupChip(const SerialFamilyRule& rule) {
   std::vector<uint8_t> content(s_.flashSize);
   for (uint32_t address = 0; address < s_.flashSize; address += kBlock) {
     readBlock(rule, address);
+    // A drive that stopped answering gave no content: nothing is saved.
+    if (window_->lost()) return false;
     std::copy_n(s_.blockBuffer.begin(), std::min(kBlock, s_.flashSize - address), content.begin() + address);
   }
   return d_.backupSink({content, method, chip, {}}).saved;
@@ -276,7 +285,7 @@ bool SerialFlashSequence::ProgramImage() {
   }
   // The backup is read before the first command that changes the chip.
   if (d_.backupSink && !backupChip(*rule)) {
-    fail(kSerialBackupFailed);
+    failWait(kSerialBackupFailed);
     return false;
   }
   if (s_.chip->kind == SerialChipKind::Serial && !erase(*rule)) return false;
@@ -302,8 +311,11 @@ bool SerialFlashSequence::ProgramImage() {
     }
     waitFlashStatus(0, kStatusWaitSeconds);
 
-    if (!readBack(*rule, address, block.data(), length)) {
-      fail(kSerialReadBack);
+    // A block read from a drive that stopped answering proves nothing
+    // (a block of FFh would compare equal).
+    const bool same = readBack(*rule, address, block.data(), length);
+    if (window_->lost() || !same) {
+      failWait(kSerialReadBack);
       return false;
     }
     address += kBlock;

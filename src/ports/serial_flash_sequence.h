@@ -23,6 +23,8 @@ class SerialFlashSequence {
  private:
   void report(std::string_view text);
   void fail(int32_t code) { d_.result_ = code; }
+  // A failed chip wait: the drive no longer answering, else the chip busy.
+  void failWait(int32_t busyCode);
 
   // --- drive steps (serial_flash.cpp) ---
   void ClearUnitAttention();

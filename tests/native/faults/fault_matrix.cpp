@@ -12,14 +12,11 @@ namespace {
 
 // Every position for logs up to this length in the full run.
 constexpr uint64_t kFullLimit = 3000;
-// Spread positions beside the first and last ten: full run of a longer log,
-// and the sampled CI run.
-// The full run takes the first and last ten commands; the sampled run, which
-// CI has about three minutes for, three each and six between.
+// The full run of a longer log takes the first and last ten commands and
+// 1500 between; the sampled run, which CI has about three minutes for, what
+// the kind's Sample says.
 constexpr uint64_t kFullSpread = 1500;
 constexpr uint64_t kFullEnds = 10;
-constexpr uint64_t kSampleSpread = 6;
-constexpr uint64_t kSampleEnds = 3;
 // Failures reported per kind in detail; the rest only counted.
 constexpr int kDetailed = 8;
 
@@ -92,15 +89,15 @@ bool fullMatrix() {
   return v && std::string(v) == "full";
 }
 
-std::vector<uint64_t> positionsFor(uint64_t length, bool full) {
+std::vector<uint64_t> positionsFor(uint64_t length, bool full, Sample sample) {
   std::vector<uint64_t> p;
   if (length == 0) return p;
   if (full && length <= kFullLimit) {
     for (uint64_t i = 1; i <= length; ++i) p.push_back(i);
     return p;
   }
-  const uint64_t spread = full ? kFullSpread : kSampleSpread;
-  const uint64_t ends = full ? kFullEnds : kSampleEnds;
+  const uint64_t spread = full ? kFullSpread : sample.spread;
+  const uint64_t ends = full ? kFullEnds : sample.ends;
   for (uint64_t i = 1; i <= std::min(ends, length); ++i) p.push_back(i);
   for (uint64_t k = 1; k <= spread; ++k) p.push_back(1 + (length - 1) * k / (spread + 1));
   for (uint64_t i = length > ends ? length - ends + 1 : 1; i <= length; ++i) p.push_back(i);
@@ -131,7 +128,7 @@ void runMatrix(const MatrixKind& kind) {
                kind.kind.c_str(), (unsigned long long)clean.commands, clean.seconds,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
   int detailed = 0;
-  for (uint64_t position : positionsFor(clean.commands, fullMatrix())) {
+  for (uint64_t position : positionsFor(clean.commands, fullMatrix(), kind.sample)) {
     for (Fault fault : kFaults) {
       const RunOutcome r = kind.run({position, fault});
       ++row.runs;

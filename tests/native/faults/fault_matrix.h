@@ -44,6 +44,13 @@ struct Injection {
   Fault fault = Fault::FailsOnce;
 };
 
+// The sampled run's positions: the first and last `ends` commands and
+// `spread` between them.
+struct Sample {
+  uint64_t ends = 3;
+  uint64_t spread = 6;
+};
+
 // One download kind of one path.
 struct MatrixKind {
   std::string path;
@@ -52,13 +59,14 @@ struct MatrixKind {
   std::function<RunOutcome(const Injection&)> run;
   // The bound on a run's virtual time, from the clean run's time.
   std::function<double(double cleanSeconds)> bound;
+  Sample sample = {};
 };
 
 // Full run (every position of logs up to 3000 commands, every fault) when
 // TARVO_FAULT_MATRIX=full; else the sampled run CI has time for.
 bool fullMatrix();
 // The positions to inject at, for a log of `length` commands.
-std::vector<uint64_t> positionsFor(uint64_t length, bool full);
+std::vector<uint64_t> positionsFor(uint64_t length, bool full, Sample sample = {});
 
 // A kind's name as a test name: letters and digits, the rest '_'.
 std::string testName(const char* kind);

@@ -207,6 +207,23 @@ TEST_P(MtkMatrix, NoFalseSuccessNoHangNoMissedRestore) {
   runMatrix({"MTK", k.name, [k](const Injection& in) { return runMtk(k, in); }, mtkBound});
 }
 
+// The kept range is read once before anything changes; a wrong byte in that
+// read, or a chip without power answering it, must never be written back as
+// the drive's own bytes and reported as success. Every request of the opening
+// of the run (the kept range's reads among them) with both faults.
+TEST(MtkPreserveRead, ASpoiledReadOfTheKeptRangeIsNeverWrittenBack) {
+  constexpr uint64_t kOpening = 60;
+  for (const MtkKind& k : kKinds) {
+    if (!k.preserve) continue;
+    for (uint64_t position = 1; position <= kOpening; ++position) {
+      for (Fault fault : {Fault::WrongByte, Fault::PowerLoss}) {
+        const RunOutcome r = runMtk(k, {position, fault});
+        EXPECT_FALSE(r.success && !r.flashHoldsImage) << k.name << ", request " << position << ", " << faultName(fault);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(FaultMatrix, MtkMatrix, ::testing::ValuesIn(kKinds),
                          [](const auto& row) { return testName(row.param.name); });
 

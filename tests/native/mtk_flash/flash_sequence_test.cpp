@@ -164,10 +164,12 @@ TEST_P(Preserve, DrivesOwnBytesInTheRangeAreReadBeforeTheEraseAndWrittenBack) {
   p.preserveLength = c.length;
   ASSERT_EQ(rig.run(std::move(p)), kMtkResultOk);
 
-  std::vector<uint32_t> blocks;
+  // Each block of the range read twice (the two reads must agree).
+  std::vector<uint32_t> blocks, twice;
   for (const auto& r : rig.flashRequests())
     if (r.request == MtkRequest::ReadFlashBlock) blocks.push_back(getLE32(r.input.data()));
-  EXPECT_EQ(blocks, c.blocks);
+  for (uint32_t b : c.blocks) twice.insert(twice.end(), {b, b});
+  EXPECT_EQ(blocks, twice);
   const auto reqs = rig.flashRequests();
   EXPECT_LT(rig.firstIndex(MtkRequest::ReadFlashBlock), rig.firstIndex(MtkRequest::EraseFlash));
   // The image, with the drive's own bytes in the range, also where the range
@@ -433,7 +435,8 @@ const ResultCase kResults[] = {
        EXPECT_EQ(rig.flashCount(MtkRequest::EraseFlash), 0);
      }},
     {"PreserveUpToTheChipsEnd0", kMtkResultOk, nothing, [](auto& b) { return preserveJob(b, 0x7FF00, 0x100); },
-     [](MtkRig& rig) { EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashBlock), 1); }},
+     // The last block read twice (the two reads must agree).
+     [](MtkRig& rig) { EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashBlock), 2); }},
     {"DumpFileCannotBeCreated19", kMtkResultDumpFileFailed, nothing,
      [](auto&) { return dumpJob("/nonexistent-directory/dump.bin"); },
      [](MtkRig& rig) { EXPECT_EQ(rig.flashCount(MtkRequest::ReadFlashBlock), 0); }},
