@@ -1,5 +1,5 @@
 // The terminal front-end's typed answers: the input is typed into a
-// pseudo-terminal (no echo, no signal characters) and ends with an end of
+// pseudo-terminal (no echo, no signal or extended characters) and ends with an end of
 // file at the start of a line; a run of message dialogs with every button set
 // reads its answers from there. Checks that each dialog ends with the result
 // of one of its buttons or of closing it, and that the end of the input ends
@@ -33,7 +33,10 @@ struct Terminal {
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) fail();
     termios t;
     ::tcgetattr(slave, &t);
-    t.c_lflag &= ~tcflag_t(ECHO | ISIG);
+    // No extended input characters either: a typed ^V would quote the final
+    // newline and the end of file after it, so that the input never ends
+    // (for a person at the terminal, still typing; for this run, a hang).
+    t.c_lflag &= ~tcflag_t(ECHO | ISIG | IEXTEN);
     ::tcsetattr(slave, TCSANOW, &t);
   }
   ~Terminal() {
