@@ -10,7 +10,8 @@ if [ -n "${TARVO_XVFB_SERVER:-}" ]; then
   # A server still running on the lane's number was left by a run of the same
   # lane that was killed (a test time-out): the lane runs one test at a time,
   # and another build tested at once uses other numbers (TARVO_DISPLAY_BASE).
-  pid="$(tr -d ' ' < "$lock" 2>/dev/null)"
+  pid=""
+  [ -e "$lock" ] && pid="$(tr -d ' ' < "$lock")"
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = Xvfb ]; then
     echo "private-display: stopping the server left on :$TARVO_XVFB_SERVER by an earlier run" >&2
     kill "$pid"

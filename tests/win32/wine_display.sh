@@ -37,12 +37,15 @@ shotRoot() {
   import -window root "$1.bmp" && convert "$1.bmp" -trim +repage "$1" && rm -f "$1.bmp"
 }
 
-# For the display part. Waits for a visible window whose name matches NAME;
-# prints its id: await NAME.
+# For the display part. Waits (up to 60 s: a loaded machine starts a program
+# slowly, and a met wait ends at once) for a visible window whose name matches
+# NAME; prints its id: await NAME. The name is a regular expression, matched
+# in a UTF-8 locale whatever the caller's: without one, a Chinese or Japanese
+# caption never matches.
 await() {
   local id
-  for _ in $(seq 100); do
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)"
+  for _ in $(seq 600); do
+    id="$(LC_ALL=C.UTF-8 xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done

@@ -174,7 +174,7 @@ caught() {  # class title name line...
   echo "  $(at) caught $cls" >&2
   wine "$DRIVER" texts "$cls" 60 </dev/null | tr -d '\r' >"$name.txt" &
   local reader=$!
-  timeout 60 xdotool search --sync --onlyvisible --name "$title" >/dev/null 2>&1 || problem "no window \"$title\""
+  LC_ALL=C.UTF-8 timeout 60 xdotool search --sync --onlyvisible --name "$title" >/dev/null 2>&1 || problem "no window \"$title\""
   shot "$name" 0.3
   wait "$reader"
   for want in "$@"; do grep -qxF -- "$want" "$name.txt" || problem "$cls: no line \"$want\" in $name.txt"; done

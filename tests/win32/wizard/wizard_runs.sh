@@ -121,7 +121,7 @@ verify() {  # name revision-of-the-drive expected(green|red)
   echo "$2" >"$DIR/drive-revision.txt"
   restart
   local id
-  id="$(for _ in 1 2 3 4 5; do await "$CAPTION" && break; done)" || { problem "$1: the verification run did not start"; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return; }
+  id="$(await "$CAPTION")" || { problem "$1: the verification run did not start"; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return; }
   sleep 1
   import -window "$id" "$1.bmp" && convert "$1.bmp" "$OUT/wizard-$1.png" && rm -f "$1.bmp"
   local green red
