@@ -4,6 +4,10 @@
 # TARVO_XVFB_SERVER names the display number (the Windows test lanes each have
 # their own, so that two lanes starting a server at the same moment cannot
 # both pick the same free number); without it the first free one is taken.
+# Wine gives X the window titles in the locale's character set: without a
+# UTF-8 locale (an environment without LANG) a Chinese or Japanese caption
+# reaches X as question marks and no window can be found by it.
+export LANG="${LANG:-C.UTF-8}"
 if [ -n "${TARVO_XVFB_SERVER:-}" ]; then
   # A lock left by a server that died would refuse the number for ever.
   lock="/tmp/.X${TARVO_XVFB_SERVER}-lock"
